@@ -78,6 +78,11 @@ TEST_F(OperatorsTest, AScrambledPasswordOfAnEarlierVersionOpensOnceAndIsThenHash
         Operators::logIn(db(), QStringLiteral("Other"), QStringLiteral("旧密码x"), 0);
     EXPECT_EQ(wrongKey.message(), QStringLiteral("密码不正确，不能打开财务系统！   "));
     EXPECT_EQ(storedPassword(3), scrambled);
+    // The old value is compared as exactly as a hash: another letter case does not open it.
+    const auto wrongCase =
+        Operators::logIn(db(), QStringLiteral("Other"), QStringLiteral("旧密码X"), key);
+    EXPECT_EQ(wrongCase.message(), QStringLiteral("密码不正确，不能打开财务系统！   "));
+    EXPECT_EQ(storedPassword(3), scrambled);
 
     const auto first = Operators::logIn(db(), QStringLiteral("old"), QStringLiteral("旧密码x"), key);
     ASSERT_TRUE(first.ok()) << first.message().toStdString();
