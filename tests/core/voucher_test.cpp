@@ -240,6 +240,8 @@ TEST_F(VoucherTest, HeaderChecksComeAfterTheLinesInTheirOrder)
     const QList<Case> cases = {
         {QDate(2024, 4, 30), 1, 0, VoucherMessages::BeforePeriod, VoucherField::Date},
         {QDate(2023, 12, 1), 0, 0, VoucherMessages::BeforePeriod, VoucherField::Date},
+        // A later year is never before the period, whatever its month.
+        {QDate(2025, 1, 15), 0, 0, VoucherMessages::NumberNotPositive, VoucherField::Number},
         {QDate(2024, 5, 1), 0, 0, VoucherMessages::NumberNotPositive, VoucherField::Number},
         {QDate(), 1, 0, VoucherMessages::NoDate, VoucherField::Date},
         {QDate(2024, 6, 1), 1, 1, VoucherMessages::CannotModify, VoucherField::None},
