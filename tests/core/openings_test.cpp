@@ -80,6 +80,12 @@ TEST(OpeningBalanceCheck, ParentMustEqualItsDirectChildren)
     EXPECT_EQ(result.outcome, Check::ParentMismatch);
     EXPECT_EQ(result.message, QStringLiteral("1002科目期初余额与下一级科目期初余额汇总不符,相差-10"));
     EXPECT_EQ(result.row, 1);
+
+    // Credit children of a credit parent add up as they stand.
+    const Check credit = check({account("1001", 1, 1, "300"), account("2221", 2, 0, "300"),
+                                account("2221001", 2, 0, "120"), account("2221002", 2, 0, "180")},
+                               Short);
+    EXPECT_EQ(credit.outcome, Check::Balanced) << credit.message.toStdString();
 }
 
 TEST(OpeningBalanceCheck, AssetsAgainstEverythingElse)
