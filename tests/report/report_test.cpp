@@ -303,6 +303,10 @@ TEST(ReportRenderer, FiveThousandLedgerRowsMakeTheRightPdf)
     const int debit = int(LedgerRows::columns().indexOf(QStringLiteral("jfje")));
     EXPECT_TRUE(firstTexts.contains(
         QStringLiteral("本页借方") + columnSum(rows, debit, 0, 44).toDisplay()));
+    // Each page sums its own rows, not everything up to it.
+    EXPECT_TRUE(renderer.pageTexts(1).contains(
+        QStringLiteral("本页借方") + columnSum(rows, debit, 45, 92).toDisplay()))
+        << renderer.pageTexts(1).filter(QStringLiteral("本页借方")).join(u' ').toStdString();
     EXPECT_FALSE(renderer.pageTexts(1).contains(QStringLiteral("三栏明细帐"))) << "the title prints once";
     const QStringList lastTexts = renderer.pageTexts(104);
     EXPECT_TRUE(lastTexts.contains(LedgerRows::summary(4999)));
