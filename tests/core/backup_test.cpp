@@ -9,7 +9,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlQuery>
+#include <QSqlField>
 #include <QSqlRecord>
 
 namespace {
@@ -35,6 +37,47 @@ QStringList contents(const QSqlDatabase &db)
     return rows;
 }
 
+// A value of the field's type that fits every column of the schema (the narrowest text column
+// takes two characters) and clashes with no key a new set already holds.
+QVariant sampleValue(const QSqlField &field)
+{
+    switch (field.metaType().id()) {
+    case QMetaType::QString:
+        return QStringLiteral("Z9");
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return 12.5;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return QDateTime(QDate(2008, 3, 26), QTime(0, 0));
+    default:
+        return 9999;
+    }
+}
+
+// Puts one row into every table that has none, so that a backup which loses the rows of any
+// table shows in the comparison.
+void fillEveryEmptyTable(const QSqlDatabase &db)
+{
+    for (const QString &table : db.tables()) {
+        if (table.startsWith(QLatin1String("sqlite_"))
+            || Sql::scalar(db, QStringLiteral("select count(*) from %1").arg(table)).toInt() > 0)
+            continue;
+        const QSqlRecord record = db.record(table);
+        QStringList columns;
+        QVariantList values;
+        for (int i = 0; i < record.count(); ++i) {
+            columns << record.fieldName(i);
+            values << sampleValue(record.field(i));
+        }
+        Sql::exec(db,
+                  QStringLiteral("insert into %1 (%2) values (%3)")
+                      .arg(table, columns.join(u','),
+                           QStringList(columns.size(), QStringLiteral("?")).join(u',')),
+                  values);
+    }
+}
+
 } // namespace
 
 TEST(Backup, DefaultNameHasNoLeadingZeros)
@@ -54,6 +97,7 @@ TEST(Backup, ARestoredBackupHoldsEveryRowOfTheOriginal)
                              "values (2008,3,1,1,?,?,'1001',?)"),
               {QDateTime(QDate(2008, 3, 26), QTime()), QStringLiteral("O'Brien 报销 50%"),
                Money::fromCents(12345).toSqlValue()});
+    fillEveryEmptyTable(conn->db());
     const QString file = QDir(books.home()).filePath(QStringLiteral("b.bak"));
     QDir().mkpath(books.home());
     QFile old(file);
@@ -72,6 +116,10 @@ TEST(Backup, ARestoredBackupHoldsEveryRowOfTheOriginal)
     auto copy = books.open(restored->code, QStringLiteral("restored"));
     const QStringList expected = contents(conn->db());
     EXPECT_GT(expected.size(), 100);
+    for (const QString &table : conn->db().tables()) {
+        EXPECT_FALSE(expected.filter(QRegularExpression(u'^' + table.toLower() + u':')).isEmpty())
+            << table.toStdString() << " has no rows to compare";
+    }
     EXPECT_EQ(contents(copy->db()), expected);
 }
 
