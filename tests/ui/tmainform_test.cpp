@@ -134,6 +134,65 @@ TEST_F(MainFormTest, RightsEnableTheMenuAndTheToolBar)
               QStringLiteral("进入复核凭证"));
 }
 
+TEST_F(MainFormTest, EachRightGatesExactlyItsMenuEntries)
+{
+    struct Gate
+    {
+        int right;
+        QStringList captions;
+    };
+    const QList<Gate> gates = {
+        {1, {"凭证录入", "结转损益"}},
+        {2, {"凭证查询", "日记帐查询", "明细帐查询", "多栏帐查询", "总帐查询"}},
+        {3, {"凭证复核", "反复核", "重排凭证号"}},
+        {4, {"凭证登帐", "反登帐", "月末结帐", "反结帐"}},
+        {5, {"科目汇总", "试算平衡"}},
+        {12, {"现金流量代码设置", "现金流量初值", "现金流量拆分"}},
+        {17, {"会计报表管理"}},
+        {6, {"部门总帐", "部门明细", "部门科目总帐", "部门科目明细", "项目总帐", "项目明细",
+             "项目科目总帐", "项目科目明细"}},
+        {7, {"员工信息", "工资项目", "工资数据录入", "制作工资凭证"}},
+        {8, {"打印工资条", "工资发放表", "工资汇总表"}},
+        {9, {"固定资产类别", "增减方式", "使用状况", "固定资产增加", "固定资产减少", "工作量录入",
+             "月计提折旧", "制作折旧凭证", "反计提折旧"}},
+        {11, {"折旧查询（部门）", "折旧查询（类别）", "资产查询（部门）", "资产查询（类别）",
+              "工作量查询"}},
+        {13, {"科目字典维护", "科目年初数据", "凭证摘要", "外币种类设置", "部门编码维护",
+              "项目编码维护"}},
+        {14, {"数据备份", "数据恢复"}},
+        {15, {"操作员维护"}},
+        {16, {"上机日志"}},
+    };
+    // Creating and deleting sets is the administrator's, whatever the rights say.
+    const QStringList administratorOnly = {"mnNewZt", "mnDelZt"};
+    // With every right but one, exactly that right's entries are off; all others stay on.
+    Tmainform form;
+    for (const Gate &gate : gates) {
+        SCOPED_TRACE(gate.right);
+        Sql::exec(db(), QStringLiteral("update op_detail set bz%1=0 where id=2").arg(gate.right));
+        logIn(form, 2);
+        Sql::exec(db(), QStringLiteral("update op_detail set bz%1=1 where id=2").arg(gate.right));
+        QStringList withheld;
+        for (const MenuDefinition &menu : mainMenu()) {
+            for (const MenuEntry &entry : menu.entries) {
+                if (entry.component.isEmpty() || administratorOnly.contains(entry.component))
+                    continue;
+                // A hidden entry reads as disabled; its right shows while it is visible.
+                QAction *action = form.action(entry.component);
+                const bool visible = action->isVisible();
+                action->setVisible(true);
+                if (!action->isEnabled())
+                    withheld << entry.caption;
+                action->setVisible(visible);
+            }
+        }
+        withheld.sort();
+        QStringList expected = gate.captions;
+        expected.sort();
+        EXPECT_EQ(withheld, expected);
+    }
+}
+
 TEST_F(MainFormTest, OnlyTheAdministratorCreatesAndDeletesSetsForTheWholeRun)
 {
     {
