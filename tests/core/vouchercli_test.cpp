@@ -140,6 +140,17 @@ TEST_F(VouchersCliTest, RefusesBadInputWithTheScreensMessages)
     EXPECT_EQ(yes.status, 0) << yes.err.toStdString();
 }
 
+TEST_F(VouchersCliTest, ADatabaseFailureIsNoRefusal)
+{
+    Sql::exec(db(), QStringLiteral("drop table pz_numbering"));
+    const CliRun run = vouchers({"add", "--date", "2024-05-10", "--line", "a|1001|1|", "--line",
+                                 "a|1122||1"});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral("凭证保存失败："))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("pz_numbering"))) << "the database's own message";
+    EXPECT_EQ(count(), 0);
+}
+
 TEST_F(VouchersCliTest, ImportsAWholeFileOrNothing)
 {
     QTemporaryDir folder;
