@@ -488,6 +488,25 @@ TEST_F(VoucherScreenTest, AnotherOperatorsVoucherKeepsItsLinesAndItsDeletionRefu
     EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select count(*) from account")).toInt(), 2);
 }
 
+TEST_F(VoucherScreenTest, AReviewedOrPostedVoucherIsRefusedBeforeTheDeleteQuestion)
+{
+    storeVoucher(2008, 3, 1);
+    AppContext.OpenVoucherYear = 2008;
+    AppContext.OpenVoucherMonth = 3;
+    AppContext.OpenVoucherNo = 1;
+    for (const char *flag : {"fhbz", "jzbz"}) {
+        SCOPED_TRACE(flag);
+        Sql::exec(db(), QStringLiteral("update account set fhbz=0, jzbz=0"));
+        Sql::exec(db(), QStringLiteral("update account set %1=1").arg(QLatin1String(flag)));
+        ScriptedMessages messages;
+        messages.answer(true); // a question asked would delete the voucher
+        auto form = openForm(2);
+        form->action(QStringLiteral("删除"))->trigger();
+        EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("已复核或登帐的凭证不能删除 ")});
+        EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select count(*) from account")).toInt(), 2);
+    }
+}
+
 TEST_F(VoucherScreenTest, PrintingWantsASavedVoucherAndOpensThePreviewOnRpt11)
 {
     storeVoucher(2008, 3, 1);
