@@ -1,11 +1,14 @@
 // Entry point of every test program: a Qt application object (for the SQL drivers, or for the
-// windows of screen tests), and the skip status when the PostgreSQL run has no server to run on.
+// windows of screen tests, with a guard against dialogs nobody answers), and the skip status when
+// the PostgreSQL run has no server to run on.
 
 #include "testbooks.h"
 
 #include <gtest/gtest.h>
 
 #ifdef LANX_TEST_GUI
+#include "dialogguard.h"
+
 #include <QApplication>
 using TestApplication = QApplication;
 #else
@@ -28,5 +31,8 @@ int main(int argc, char **argv)
         return SkipStatus;
     }
     ::testing::InitGoogleTest(&argc, argv);
+#ifdef LANX_TEST_GUI
+    UnansweredDialogGuard guard;
+#endif
     return RUN_ALL_TESTS();
 }

@@ -23,7 +23,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QPointer>
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QTest>
@@ -100,22 +99,6 @@ protected:
         AppContext.OperatorName = QStringLiteral("张三");
         AppContext.CanEnterVouchers = QStringLiteral("1");
         CachedChart().open(db());
-        // A modal dialog nobody answers would hang the run: one still open two ticks apart
-        // fails the test and is closed.
-        static QTimer *watchdog = nullptr;
-        if (!watchdog) {
-            watchdog = new QTimer;
-            QObject::connect(watchdog, &QTimer::timeout, [] {
-                static QPointer<QWidget> seen;
-                QWidget *modal = QApplication::activeModalWidget();
-                if (modal && modal == seen) {
-                    ADD_FAILURE() << "unanswered dialog " << modal->metaObject()->className();
-                    modal->close();
-                }
-                seen = modal;
-            });
-            watchdog->start(3000);
-        }
     }
     void TearDown() override
     {
