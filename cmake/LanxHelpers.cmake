@@ -31,13 +31,22 @@ function(lanx_forbid_gui_links target)
   endforeach()
 endfunction()
 
-# lanx_add_db_test(NAME SOURCES ... LINKS ...)
+# Seconds a test program may run before CTest stops it, unless it gives its own TIMEOUT. A
+# program gives about five times its slowest normal run on a busy two-core machine, so that a
+# hang fails in minutes while a slow machine still passes; the programs that finish in seconds
+# keep this default.
+set(LANX_TEST_TIMEOUT 60)
+
+# lanx_add_db_test(NAME [GUI] [TIMEOUT SECONDS] SOURCES ... LINKS ...)
 # A GoogleTest program over the database that CTest runs twice: on SQLite and on PostgreSQL.
 # The PostgreSQL run needs LANX_TEST_PG (host:port of a throwaway server); the runs on that one
-# server take turns.
+# server take turns. TIMEOUT holds for both runs, so it follows the slower one (PostgreSQL).
 # With GUI, the program runs with a QApplication for screen tests (offscreen).
 function(lanx_add_db_test name)
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;LINKS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT ${LANX_TEST_TIMEOUT})
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_GUI)
     target_link_libraries(${name} PRIVATE ${ARG_LINKS} lanx_test_ui_main)
@@ -49,16 +58,22 @@ function(lanx_add_db_test name)
     add_test(NAME ${name}_${provider} COMMAND ${name})
     set_tests_properties(${name}_${provider} PROPERTIES
       ENVIRONMENT "LANX_TEST_PROVIDER=${provider};QT_QPA_PLATFORM=offscreen"
-      SKIP_RETURN_CODE 77)
+      SKIP_RETURN_CODE 77
+      TIMEOUT ${ARG_TIMEOUT})
   endforeach()
   set_tests_properties(${name}_postgresql PROPERTIES RESOURCE_LOCK postgres)
 endfunction()
 
-# lanx_add_test(NAME SOURCES ... LINKS ...): a GoogleTest program that needs no database.
+# lanx_add_test(NAME [TIMEOUT SECONDS] SOURCES ... LINKS ...): a GoogleTest program that needs
+# no database.
 function(lanx_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LINKS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT ${LANX_TEST_TIMEOUT})
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} lanx_test_main)
   target_compile_options(${name} PRIVATE ${LANX_WARNINGS})
   add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
 endfunction()
