@@ -16,10 +16,43 @@
 
 #include <cstdio>
 
+namespace {
+
+int runCommand(const CliArgs &args, QTextStream &out, QTextStream &err)
+{
+    try {
+        if (args.group() == QLatin1String("sets"))
+            return runSetsCommand(args, out, err);
+        if (args.group() == QLatin1String("accounts"))
+            return runAccountsCommand(args, out, err);
+        if (args.group() == QLatin1String("openings"))
+            return runOpeningsCommand(args, out, err);
+        if (args.group() == QLatin1String("dict"))
+            return runDictCommand(args, out, err);
+        if (args.group() == QLatin1String("operators"))
+            return runOperatorsCommand(args, out, err);
+        if (args.group() == QLatin1String("vouchers"))
+            return runVouchersCommand(args, out, err);
+        if (args.group() == QLatin1String("print"))
+            return runPrintCommand(args, out, err);
+        err << "未知的命令组：" << args.group() << '\n';
+        return ExitUsage;
+    } catch (const DbError &failure) {
+        out.flush();
+        err << failure.message() << '\n';
+        return ExitFailure;
+    }
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
     // The print group needs a GUI application (fonts, PDF); the others stay without one.
-    const std::unique_ptr<QCoreApplication> app = isPrintCommandLine(argc, argv)
+    const std::unique_ptr<QCoreApplication> app = CliArgs::groupOf(arguments) == QLatin1String("print")
                                                       ? makePrintApplication(argc, argv)
                                                       : std::make_unique<QCoreApplication>(argc, argv);
     QTextStream out(stdout);
@@ -34,26 +67,5 @@ int main(int argc, char *argv[])
         err << error << '\n';
         return status;
     }
-    try {
-        if (args->group() == QLatin1String("sets"))
-            return runSetsCommand(*args, out, err);
-        if (args->group() == QLatin1String("accounts"))
-            return runAccountsCommand(*args, out, err);
-        if (args->group() == QLatin1String("openings"))
-            return runOpeningsCommand(*args, out, err);
-        if (args->group() == QLatin1String("dict"))
-            return runDictCommand(*args, out, err);
-        if (args->group() == QLatin1String("operators"))
-            return runOperatorsCommand(*args, out, err);
-        if (args->group() == QLatin1String("vouchers"))
-            return runVouchersCommand(*args, out, err);
-        if (args->group() == QLatin1String("print"))
-            return runPrintCommand(*args, out, err);
-        err << "未知的命令组：" << args->group() << '\n';
-        return ExitUsage;
-    } catch (const DbError &failure) {
-        out.flush();
-        err << failure.message() << '\n';
-        return ExitFailure;
-    }
+    return runCommand(*args, out, err);
 }

@@ -35,39 +35,6 @@ int refused(QTextStream &err, const QString &message)
     return ExitRefused;
 }
 
-bool hasFlag(const CliArgs &args, const QString &flag)
-{
-    return args.rest().contains(flag);
-}
-
-// The rest without options and their values; --yes takes no value.
-QStringList positional(const CliArgs &args)
-{
-    QStringList values;
-    const QStringList &rest = args.rest();
-    for (qsizetype i = 0; i < rest.size(); ++i) {
-        if (rest.at(i) == QLatin1String("--yes"))
-            continue;
-        if (rest.at(i).startsWith(QLatin1String("--")))
-            ++i;
-        else
-            values.append(rest.at(i));
-    }
-    return values;
-}
-
-// Every value that follows `option` in the rest, in order.
-QStringList allOptions(const CliArgs &args, const QString &option)
-{
-    QStringList values;
-    const QStringList &rest = args.rest();
-    for (qsizetype i = 0; i + 1 < rest.size(); ++i) {
-        if (rest.at(i) == option)
-            values.append(rest.at(++i));
-    }
-    return values;
-}
-
 std::optional<int> wholeNumber(const QString &text, int low, int high)
 {
     bool ok = false;
@@ -166,7 +133,7 @@ VoucherService serviceOf(CliSession &session)
 
 VoucherAsk answers(const CliArgs &args)
 {
-    const bool yes = hasFlag(args, QStringLiteral("--yes"));
+    const bool yes = args.flag(QStringLiteral("--yes"));
     return [yes](const QString &) { return yes; };
 }
 
@@ -197,7 +164,7 @@ void printKeyHeader(QTextStream &out)
 int addVoucher(CliSession &session, const CliArgs &args, QTextStream &out, QTextStream &err)
 {
     const std::optional<QString> dateText = args.option(QStringLiteral("--date"));
-    const QStringList lineTexts = allOptions(args, QStringLiteral("--line"));
+    const QStringList lineTexts = args.values(QStringLiteral("--line"));
     if (!dateText || lineTexts.isEmpty())
         return usage(err);
     const std::optional<QDate> date = parseDate(*dateText);
@@ -244,7 +211,7 @@ int addVoucher(CliSession &session, const CliArgs &args, QTextStream &out, QText
 // voucher. The whole file is imported in one transaction, or nothing of it.
 int importVouchers(CliSession &session, const CliArgs &args, QTextStream &out, QTextStream &err)
 {
-    const QStringList files = positional(args);
+    const QStringList files = args.positional();
     if (files.size() != 1)
         return usage(err);
     QFile file(files.first());
@@ -327,7 +294,7 @@ int importVouchers(CliSession &session, const CliArgs &args, QTextStream &out, Q
 
 std::optional<VoucherKey> keyOf(const CliArgs &args)
 {
-    const QStringList values = positional(args);
+    const QStringList values = args.positional();
     if (values.size() != 3)
         return std::nullopt;
     const auto year = wholeNumber(values.at(0), 1, 9999);
@@ -402,7 +369,7 @@ int deleteVoucher(CliSession &session, const CliArgs &args, QTextStream &out, QT
         return refused(err, maker.message());
     if (voucher.loadedReviewed != 0 || voucher.loadedPosted != 0)
         return refused(err, VoucherMessages::CannotDelete);
-    if (!hasFlag(args, QStringLiteral("--yes")))
+    if (!args.flag(QStringLiteral("--yes")))
         return refused(err, VoucherMessages::AskDeleteVoucher);
     const Status deleted = service.deleteVoucher(voucher);
     if (!deleted)
