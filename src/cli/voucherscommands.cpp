@@ -3,10 +3,12 @@
 #include "app/appcontext.h"
 #include "app/syspublic.h"
 #include "cli/clisession.h"
+#include "common/csvreader.h"
 #include "voucher/voucherlists.h"
 #include "voucher/voucherservice.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 namespace {
 
@@ -91,38 +93,6 @@ QString parseLine(const QStringList &fields, VoucherLine *line)
             return QStringLiteral("汇率无效：%1").arg(fields.at(7));
     }
     return {};
-}
-
-// Splits one CSV record (RFC 4180 quoting); `complete` is false while a quoted field spans lines.
-QStringList csvFields(const QString &record, bool *complete)
-{
-    QStringList fields;
-    QString field;
-    bool quoted = false;
-    for (qsizetype i = 0; i < record.size(); ++i) {
-        const QChar c = record.at(i);
-        if (quoted) {
-            const bool doubled = i + 1 < record.size() && record.at(i + 1) == QLatin1Char('"');
-            if (c == QLatin1Char('"') && doubled) {
-                field += c;
-                ++i;
-            } else if (c == QLatin1Char('"')) {
-                quoted = false;
-            } else {
-                field += c;
-            }
-        } else if (c == QLatin1Char('"')) {
-            quoted = true;
-        } else if (c == QLatin1Char(',')) {
-            fields.append(field);
-            field.clear();
-        } else {
-            field += c;
-        }
-    }
-    fields.append(field);
-    *complete = !quoted;
-    return fields;
 }
 
 VoucherService serviceOf(CliSession &session)
@@ -215,49 +185,39 @@ int importVouchers(CliSession &session, const CliArgs &args, QTextStream &out, Q
     if (files.size() != 1)
         return usage(err);
     QFile file(files.first());
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         err << "无法打开文件：" << files.first() << '\n';
         return ExitFailure;
     }
     WriteOpLog(EnteredLogText);
     const VoucherService service = serviceOf(session);
-    QTextStream in(&file);
-    in.setEncoding(QStringConverter::Utf8);
+    QStringDecoder utf8(QStringConverter::Utf8); // skips a byte-order mark, as spreadsheets write
+    const Result<QList<CsvReader::Record>> records = CsvReader::read(utf8(file.readAll()));
+    if (!records)
+        return bad(err, records.message());
 
     QList<Voucher> vouchers;
-    QList<int> firstRecordOf;
+    QList<int> firstLineOf;
     QDate lastDate;
     QString lastNumber;
-    int recordNo = 0;
-    QString pending;
-    while (!in.atEnd()) {
-        QString text = in.readLine();
-        if (!pending.isEmpty())
-            text = pending + QLatin1Char('\n') + text;
-        bool complete = true;
-        QStringList fields = csvFields(text, &complete);
-        if (!complete) {
-            pending = text;
-            continue;
-        }
-        pending.clear();
-        ++recordNo;
-        if (text.trimmed().isEmpty())
-            continue;
+    for (const CsvReader::Record &record : records.value()) {
+        const QStringList &fields = record.fields;
+        if (fields.size() == 1 && fields.first().trimmed().isEmpty())
+            continue; // a blank line
         const std::optional<QDate> date = parseDate(fields.value(0));
         if (!date) {
-            if (recordNo == 1)
+            if (&record == &records->first())
                 continue; // the header line
-            return bad(err, QStringLiteral("第%1行：日期无效：%2").arg(recordNo).arg(fields.value(0)));
+            return bad(err, QStringLiteral("第%1行：日期无效：%2").arg(record.line).arg(fields.value(0)));
         }
         const QString numberText = fields.value(1).trimmed();
         const std::optional<int> number = wholeNumber(numberText, 0, 9999);
         if (!number)
-            return bad(err, QStringLiteral("第%1行：凭证号无效：%2").arg(recordNo).arg(numberText));
+            return bad(err, QStringLiteral("第%1行：凭证号无效：%2").arg(record.line).arg(numberText));
         VoucherLine line;
         const QString problem = parseLine(fields.mid(2), &line);
         if (!problem.isEmpty())
-            return bad(err, QStringLiteral("第%1行：").arg(recordNo) + problem);
+            return bad(err, QStringLiteral("第%1行：").arg(record.line) + problem);
         if (vouchers.isEmpty() || *date != lastDate || numberText != lastNumber) {
             Voucher voucher;
             voucher.mode = Voucher::Mode::New;
@@ -265,15 +225,13 @@ int importVouchers(CliSession &session, const CliArgs &args, QTextStream &out, Q
             voucher.header.date = *date;
             voucher.header.number = *number;
             vouchers.append(voucher);
-            firstRecordOf.append(recordNo);
+            firstLineOf.append(record.line);
             lastDate = *date;
             lastNumber = numberText;
         }
         Voucher &voucher = vouchers.last();
         voucher.setLine(voucher.appendLine(), line);
     }
-    if (!pending.isEmpty())
-        return bad(err, QStringLiteral("文件结尾的引号没有配对"));
 
     int failed = -1;
     const VoucherSaveResult result = service.saveAll(vouchers, answers(args), &failed);
@@ -281,7 +239,7 @@ int importVouchers(CliSession &session, const CliArgs &args, QTextStream &out, Q
         const Voucher &voucher = vouchers.value(failed);
         return reportSave(result, err,
                           QStringLiteral("第%1行起的凭证 %2 %3：")
-                              .arg(firstRecordOf.value(failed))
+                              .arg(firstLineOf.value(failed))
                               .arg(voucher.header.date.toString(Qt::ISODate))
                               .arg(voucher.header.number));
     }
