@@ -44,6 +44,15 @@ int runCommand(const CliArgs &args, QTextStream &out, QTextStream &err)
     }
 }
 
+// Whether everything written to standard output reached it: a full disk or a closed pipe
+// would otherwise pass for success.
+bool outputWritten(QTextStream &out)
+{
+    out.flush();
+    const bool streamOk = out.status() == QTextStream::Ok;
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) && streamOk;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -67,5 +76,10 @@ int main(int argc, char *argv[])
         err << error << '\n';
         return status;
     }
-    return runCommand(*args, out, err);
+    const int result = runCommand(*args, out, err);
+    if (!outputWritten(out)) {
+        err << "无法写出结果：标准输出写入失败\n";
+        return result == ExitOk ? ExitFailure : result;
+    }
+    return result;
 }

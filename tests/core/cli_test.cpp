@@ -153,6 +153,7 @@ TEST(CliUsage, CommandLinesAndTheirExitStatuses)
         int status;
         QString out;
         QString err; // exactly, when given
+        QString outputFile = {};
     };
     const QList<Case> cases = {
         {{"@", "sets", "list"}, 0, sets, {}},
@@ -182,13 +183,14 @@ TEST(CliUsage, CommandLinesAndTheirExitStatuses)
         {{"--provider", "oracle", "sets", "list"}, 2, {}, "不支持的数据库类型：oracle\n"},
         {{"--provider", "postgresql", "--server", "127.0.0.1:abc", "--user", "x", "sets", "list"},
          2, {}, "服务器地址无效：127.0.0.1:abc\n"},
+        {{"@", "sets", "list"}, 3, {}, "无法写出结果：标准输出写入失败\n", "/dev/full"},
     };
     const QStringList connection = books.cliConnectionOptions();
     for (const Case &c : cases) {
         QStringList arguments;
         for (const QString &argument : c.arguments)
             arguments << (argument == u'@' ? connection : QStringList{argument});
-        const CliRun run = runCli(arguments);
+        const CliRun run = runCli(arguments, c.outputFile);
         const std::string what = c.arguments.join(u' ').toStdString();
         EXPECT_EQ(run.status, c.status) << what << ": " << run.err.toStdString();
         EXPECT_EQ(run.out, c.out) << what;
