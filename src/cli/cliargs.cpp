@@ -4,6 +4,8 @@
 #include "login/dbserversettings.h"
 #include "login/serveraddress.h"
 
+#include <algorithm>
+
 const QString CliArgs::AnyCommand = QStringLiteral("*");
 
 namespace {
@@ -61,7 +63,8 @@ QList<const CliCommand *> entriesOf(const QString &group, const QString &command
 {
     QList<const CliCommand *> entries;
     for (const CliCommand &entry : CliArgs::commands()) {
-        if (entry.group == group && (entry.command == command || entry.command == CliArgs::AnyCommand))
+        const bool named = entry.command == command || entry.command == CliArgs::AnyCommand;
+        if (entry.group == group && named)
             entries << &entry;
     }
     return entries;
@@ -120,8 +123,8 @@ const QList<CliCommand> &CliArgs::commands()
 
         {"accounts", "list", {}, {number("--level")}},
         {"accounts", "add", {}, {text("--category"), text("--direction"), text("--currency"),
-                                 text("--erp"), flagged("--dept"), flagged("--project"), flagged("--cash"),
-                                 flagged("--cashflow"), flagged("--yes")}},
+                                 text("--erp"), flagged("--dept"), flagged("--project"),
+                                 flagged("--cash"), flagged("--cashflow"), flagged("--yes")}},
         {"accounts", "edit", {}, {text("--name"), text("--code"), text("--direction"),
                                   text("--dept"), text("--project"), text("--currency"),
                                   text("--cash"), text("--cashflow"), text("--erp")}},
@@ -174,85 +177,113 @@ std::optional<CliArgs> CliArgs::parse(const QStringList &arguments, QString *err
 }
 
 // Options are taken from anywhere: a connection or login option wherever it stands, the
-// command's own only after the command. Each option's value is the next word, or what follows
-// "=" in the same word (for values that themselves begin with "--").
+// command's own only after the command.
 bool CliArgs::split(const QStringList &arguments, QString *error)
+{
+    QList<const CliCommand *> entries; // of the command, once it is known
+    QStringList commandOptions;        // given to it; checked once its action is known
+    for (qsizetype i = 1; i < arguments.size(); ++i) { // argument 0 is the program
+        const bool taken = isOption(arguments.at(i))
+                               ? readOption(arguments, &i, entries, &commandOptions, error)
+                               : readWord(arguments, i, &entries, error);
+        if (!taken)
+            return false;
+    }
+    if (m_command.isEmpty()) {
+        *error = UsageText;
+        return false;
+    }
+    return checkAction(entries, commandOptions, error);
+}
+
+// The group, the command, or a positional word after them.
+bool CliArgs::readWord(const QStringList &arguments, qsizetype at,
+                       QList<const CliCommand *> *entries, QString *error)
+{
+    const QString &word = arguments.at(at);
+    if (!m_command.isEmpty()) {
+        m_positional << word;
+        return true;
+    }
+    if (m_group.isEmpty()) {
+        m_group = word;
+        if (isGroup(m_group))
+            return true;
+        *error = QStringLiteral("未知的命令组：%1").arg(m_group);
+        return false;
+    }
+    m_command = word;
+    m_rest = arguments.mid(at + 1);
+    *entries = entriesOf(m_group, m_command);
+    if (!entries->isEmpty())
+        return true;
+    *error = QStringLiteral("未知的命令：%1 %2").arg(m_group, m_command);
+    return false;
+}
+
+// The option at `*at` and its value: the next word, or what follows "=" in the same word (for
+// values that themselves begin with "--").
+bool CliArgs::readOption(const QStringList &arguments, qsizetype *at,
+                         const QList<const CliCommand *> &entries, QStringList *commandOptions,
+                         QString *error)
 {
     auto fail = [error](const QString &why) {
         *error = why;
         return false;
     };
-    QList<const CliCommand *> entries;
-    QStringList commandOptions; // given after the command; checked once the action is known
-    for (qsizetype i = 1; i < arguments.size(); ++i) { // argument 0 is the program
-        const QString &item = arguments.at(i);
-        if (!isOption(item)) {
-            if (m_group.isEmpty()) {
-                m_group = item;
-                if (!isGroup(m_group))
-                    return fail(QStringLiteral("未知的命令组：%1").arg(m_group));
-            } else if (m_command.isEmpty()) {
-                m_command = item;
-                m_rest = arguments.mid(i + 1);
-                entries = entriesOf(m_group, m_command);
-                if (entries.isEmpty())
-                    return fail(QStringLiteral("未知的命令：%1 %2").arg(m_group, m_command));
-            } else {
-                m_positional << item;
-            }
-            continue;
-        }
-        const qsizetype equals = item.indexOf(u'=');
-        const QString name = equals < 0 ? item : item.left(equals);
-        const CliOption *option = findOption(globalOptions(), name);
-        if (!option && !entries.isEmpty()) {
-            option = findOption(entries, name);
-            commandOptions << name;
-        }
-        if (!option) {
-            if (entries.isEmpty() && anyCommandKnows(name))
-                return fail(QStringLiteral("选项 %1 须写在命令之后").arg(name));
-            return fail(QStringLiteral("未知的选项：%1").arg(name));
-        }
-        if (option->kind == Kind::Flag) {
-            if (equals >= 0)
-                return fail(QStringLiteral("选项 %1 不带取值").arg(name));
-            if (m_flags.contains(name))
-                return fail(QStringLiteral("选项 %1 只能给一次").arg(name));
-            m_flags.insert(name);
-            continue;
-        }
-        QString value;
-        if (equals >= 0)
-            value = item.mid(equals + 1);
-        else if (i + 1 < arguments.size() && !isOption(arguments.at(i + 1)))
-            value = arguments.at(++i);
-        else
-            return fail(QStringLiteral("选项 %1 缺少取值").arg(name));
-        if (option->kind != Kind::Repeated && m_values.contains(name))
-            return fail(QStringLiteral("选项 %1 只能给一次").arg(name));
-        bool whole = true;
-        if (option->kind == Kind::Number)
-            value.toInt(&whole);
-        if (!whole)
-            return fail(QStringLiteral("选项 %1 须为整数：%2").arg(name, value));
-        m_values[name] << value;
+    const QString &item = arguments.at(*at);
+    const qsizetype equals = item.indexOf(u'=');
+    const QString name = equals < 0 ? item : item.left(equals);
+    const CliOption *option = findOption(globalOptions(), name);
+    if (!option && !entries.isEmpty()) {
+        option = findOption(entries, name);
+        *commandOptions << name;
     }
-    if (m_command.isEmpty())
-        return fail(UsageText);
+    if (!option && entries.isEmpty() && anyCommandKnows(name))
+        return fail(QStringLiteral("选项 %1 须写在命令之后").arg(name));
+    if (!option)
+        return fail(QStringLiteral("未知的选项：%1").arg(name));
+    const bool again = m_flags.contains(name) || m_values.contains(name);
+    if (again && option->kind != Kind::Repeated)
+        return fail(QStringLiteral("选项 %1 只能给一次").arg(name));
+    if (option->kind == Kind::Flag) {
+        m_flags.insert(name);
+        return equals < 0 || fail(QStringLiteral("选项 %1 不带取值").arg(name));
+    }
+    QString value;
+    if (equals >= 0)
+        value = item.mid(equals + 1);
+    else if (*at + 1 < arguments.size() && !isOption(arguments.at(*at + 1)))
+        value = arguments.at(++*at);
+    else
+        return fail(QStringLiteral("选项 %1 缺少取值").arg(name));
+    bool whole = true;
+    if (option->kind == Kind::Number)
+        value.toInt(&whole);
+    if (!whole)
+        return fail(QStringLiteral("选项 %1 须为整数：%2").arg(name, value));
+    m_values[name] << value;
+    return true;
+}
 
-    // A command with actions: the action is the first word after it, and only that action's
-    // options count.
-    if (!entries.first()->action.isEmpty()) {
-        const QString action = m_positional.value(0);
-        const auto chosen = std::find_if(entries.cbegin(), entries.cend(), [&](const CliCommand *e) {
-            return e->action == action;
-        });
-        if (chosen == entries.cend())
-            return fail(QStringLiteral("未知的命令：%1 %2 %3").arg(m_group, m_command, action));
-        for (const QString &name : std::as_const(commandOptions)) {
-            if (!findOption((*chosen)->options, name))
-                return fail(QStringLiteral("未知的选项：%1").arg(name));
+// A command with actions: the action is the first word after it, and only that action's
+// options count.
+bool CliArgs::checkAction(const QList<const CliCommand *> &entries,
+                          const QStringList &commandOptions, QString *error) const
+{
+    if (entries.first()->action.isEmpty())
+        return true;
+    const QString action = m_positional.value(0);
+    const auto named = [&action](const CliCommand *entry) { return entry->action == action; };
+    const auto chosen = std::find_if(entries.cbegin(), entries.cend(), named);
+    if (chosen == entries.cend()) {
+        *error = QStringLiteral("未知的命令：%1 %2 %3").arg(m_group, m_command, action);
+        return false;
+    }
+    for (const QString &name : commandOptions) {
+        if (!findOption((*chosen)->options, name)) {
+            *error = QStringLiteral("未知的选项：%1").arg(name);
+            return false;
         }
     }
     return true;
@@ -265,7 +296,8 @@ bool CliArgs::readConnection(QString *error, ExitStatus *status)
         *status = exit;
         return false;
     };
-    const QString providerName = option(QStringLiteral("--provider")).value_or(QStringLiteral("sqlite"));
+    const QString providerName =
+        option(QStringLiteral("--provider")).value_or(QStringLiteral("sqlite"));
     const std::optional<Provider> provider = ConnectionSettings::providerFromName(providerName);
     if (!provider)
         return fail(QStringLiteral("不支持的数据库类型：%1").arg(providerName), ExitUsage);

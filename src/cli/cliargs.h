@@ -74,6 +74,13 @@ public:
 
 private:
     bool split(const QStringList &arguments, QString *error);
+    bool readWord(const QStringList &arguments, qsizetype at, QList<const CliCommand *> *entries,
+                  QString *error);
+    bool readOption(const QStringList &arguments, qsizetype *at,
+                    const QList<const CliCommand *> &entries, QStringList *commandOptions,
+                    QString *error);
+    bool checkAction(const QList<const CliCommand *> &entries, const QStringList &commandOptions,
+                     QString *error) const;
     bool readConnection(QString *error, ExitStatus *status);
 
     ConnectionSettings m_settings;

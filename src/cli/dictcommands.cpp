@@ -51,8 +51,8 @@ void printDepartments(QTextStream &out, const QList<Departments::Department> &de
         out << d.bmbm << '\t' << d.bmmc << '\t' << d.parent << '\n';
 }
 
-int departments(const QSqlDatabase &db, const CliArgs &args, const QStringList &words, QTextStream &out,
-                QTextStream &err)
+int departments(const QSqlDatabase &db, const CliArgs &args, const QStringList &words,
+                QTextStream &out, QTextStream &err)
 {
     const QString &action = words.first();
     if (action == QLatin1String("list") && words.size() == 1) {
@@ -78,8 +78,8 @@ int departments(const QSqlDatabase &db, const CliArgs &args, const QStringList &
 
 // --- projects ---
 
-int projects(const QSqlDatabase &db, const CliArgs &args, const QStringList &words, QTextStream &out,
-             QTextStream &err)
+int projects(const QSqlDatabase &db, const CliArgs &args, const QStringList &words,
+             QTextStream &out, QTextStream &err)
 {
     const QString &action = words.first();
     if (action == QLatin1String("list") && words.size() == 1) {

@@ -61,9 +61,9 @@ int main(int argc, char *argv[])
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     // The print group needs a GUI application (fonts, PDF); the others stay without one.
-    const std::unique_ptr<QCoreApplication> app = CliArgs::groupOf(arguments) == QLatin1String("print")
-                                                      ? makePrintApplication(argc, argv)
-                                                      : std::make_unique<QCoreApplication>(argc, argv);
+    const bool print = CliArgs::groupOf(arguments) == QLatin1String("print");
+    const std::unique_ptr<QCoreApplication> app =
+        print ? makePrintApplication(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
     out.setEncoding(QStringConverter::Utf8);

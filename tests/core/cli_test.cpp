@@ -144,8 +144,9 @@ TEST(CliUsage, CommandLinesAndTheirExitStatuses)
     const auto restoreHome = qScopeGuard([] { qunsetenv("LANX_HOME"); });
 
     const QString sets = QStringLiteral("id\tcode\tztmc\n1\tV8_URU_ZEZ\t企业财务帐套\n2\tlanx2\t乙\n");
-    const QString info = QStringLiteral("code\tztmc\tqykjnf\tqykjyf\tkjnf\tkjyf\tkmcd\tbz1\tbz2\tbz3\n"
-                                        "lanx2\t乙\t2024\t1\t2024\t1\t4-3-2-2-2-2\t0\t0\t0\n");
+    const QString info =
+        QStringLiteral("code\tztmc\tqykjnf\tqykjyf\tkjnf\tkjyf\tkmcd\tbz1\tbz2\tbz3\n"
+                       "lanx2\t乙\t2024\t1\t2024\t1\t4-3-2-2-2-2\t0\t0\t0\n");
     const QString admin = QStringLiteral("管理员");
     struct Case
     {
