@@ -5,8 +5,6 @@
 #include "db/dberror.h"
 #include "masterdata/chartofaccounts.h"
 
-#include <QHash>
-#include <QSet>
 
 namespace {
 
@@ -16,42 +14,6 @@ const QString NoSuchAccount = QStringLiteral("科目不存在：");
 const QString NoSuchCurrency = QStringLiteral("外币种类不存在：");
 const QString OwnSegmentOnly = QStringLiteral("只能修改本级科目编码");
 const QString ParentHasNoErpCode = QStringLiteral("汇总科目不能设置对应ERP科目编码");
-
-// The arguments after the command: positional values, options with a value, and flags.
-struct Arguments
-{
-    QStringList positional;
-    QHash<QString, QString> values;
-    QSet<QString> flags;
-    QString unknown; // the first option this command does not know
-
-    std::optional<QString> value(const char *name) const
-    {
-        const auto it = values.constFind(QString::fromLatin1(name));
-        return it == values.constEnd() ? std::nullopt : std::optional<QString>(*it);
-    }
-    bool flag(const char *name) const { return flags.contains(QString::fromLatin1(name)); }
-};
-
-Arguments parseArguments(const QStringList &rest, QStringList valued, const QStringList &flags)
-{
-    valued << QStringLiteral("--set") << QStringLiteral("--operator")
-           << QStringLiteral("--password");
-    Arguments parsed;
-    for (qsizetype i = 0; i < rest.size(); ++i) {
-        const QString &item = rest.at(i);
-        if (!item.startsWith(QLatin1String("--"))) {
-            parsed.positional << item;
-        } else if (flags.contains(item)) {
-            parsed.flags.insert(item);
-        } else if (valued.contains(item) && i + 1 < rest.size()) {
-            parsed.values.insert(item, rest.at(++i));
-        } else if (parsed.unknown.isEmpty()) {
-            parsed.unknown = item;
-        }
-    }
-    return parsed;
-}
 
 int usage(QTextStream &err, const char *synopsis)
 {
@@ -114,11 +76,11 @@ std::optional<QString> erpCodeTaken(const CliSession &session, const QString &er
     return std::nullopt;
 }
 
-int listAccounts(CliSession &session, const Arguments &arguments, QTextStream &out,
+int listAccounts(CliSession &session, const CliArgs &args, QTextStream &out,
                  QTextStream &err)
 {
     bool ok = true;
-    const int level = arguments.value("--level").value_or(QStringLiteral("6")).toInt(&ok);
+    const int level = args.option("--level").value_or(QStringLiteral("6")).toInt(&ok);
     if (!ok || level < 1 || level > CodeLevels::MaxLevel)
         return usage(err, "list [--level 1..6]");
     printHeader(out);
@@ -127,19 +89,19 @@ int listAccounts(CliSession &session, const Arguments &arguments, QTextStream &o
     return ExitOk;
 }
 
-int addAccount(CliSession &session, const Arguments &arguments, QTextStream &out,
+int addAccount(CliSession &session, const CliArgs &args, QTextStream &out,
                QTextStream &err)
 {
     const char *synopsis = "add 科目编码 科目名称 [--category 1..5] [--direction 借|贷] [--dept] "
                            "[--project] [--currency 币种] [--cash] [--cashflow] [--erp 编码] [--yes]";
-    if (arguments.positional.size() != 2)
+    if (args.positional().size() != 2)
         return usage(err, synopsis);
-    const QString code = arguments.positional.at(0);
+    const QString code = args.positional().at(0);
     const ChartOfAccounts chart = chartOf(session);
 
     // A level-1 account is of the category its first digit names, unless told otherwise; a
     // sub-account is of its parent's.
-    const std::optional<QString> given = arguments.value("--category");
+    const std::optional<QString> given = args.option("--category");
     const int category = given ? given->toInt() : code.left(1).toInt();
     const Result<ChartOfAccounts::Draft> prepared = chart.draftForCode(code, category);
     if (!prepared)
@@ -151,30 +113,30 @@ int addAccount(CliSession &session, const Arguments &arguments, QTextStream &out
         return usage(err, "add：下级科目的类别与上级科目相同，不能另行指定");
 
     AccountRecord &account = draft.account;
-    account.itemmc = arguments.positional.at(1);
-    if (const std::optional<QString> direction = arguments.value("--direction")) {
+    account.itemmc = args.positional().at(1);
+    if (const std::optional<QString> direction = args.option("--direction")) {
         const std::optional<int> jhd = directionValue(*direction);
         if (!jhd)
             return usage(err, synopsis);
         account.jhd = *jhd;
     }
-    account.bmhs = arguments.flag("--dept") ? 1 : 0;
-    account.xmhs = arguments.flag("--project") ? 1 : 0;
-    account.xjyh = arguments.flag("--cash") ? 1 : 0;
-    account.xjll = arguments.flag("--cashflow") ? 1 : 0;
-    if (const std::optional<QString> currency = arguments.value("--currency")) {
+    account.bmhs = args.flag("--dept") ? 1 : 0;
+    account.xmhs = args.flag("--project") ? 1 : 0;
+    account.xjyh = args.flag("--cash") ? 1 : 0;
+    account.xjll = args.flag("--cashflow") ? 1 : 0;
+    if (const std::optional<QString> currency = args.option("--currency")) {
         if (!chart.currencies().contains(*currency))
             return refused(err, NoSuchCurrency + *currency);
         account.wbhs = 1;
         account.wbmc = *currency;
     }
-    account.erpKmcode = arguments.value("--erp").value_or(QString());
+    account.erpKmcode = args.option("--erp").value_or(QString());
     if (const std::optional<QString> taken = erpCodeTaken(session, account.erpKmcode, QString()))
         return refused(err, *taken);
 
     // Under an account with voucher lines the screen asks twice before it goes on.
     const bool parentUsed = !draft.parentCode.isEmpty() && chart.hasVoucherLines(draft.parentCode);
-    if (parentUsed && !arguments.flag("--yes"))
+    if (parentUsed && !args.flag("--yes"))
         return refused(err, ChartOfAccounts::UsedParentWarning);
 
     const Result<AccountRecord> saved = chart.save(draft, AppContext.CurYear);
@@ -195,16 +157,16 @@ int addAccount(CliSession &session, const Arguments &arguments, QTextStream &out
     return ExitOk;
 }
 
-int editAccount(CliSession &session, const Arguments &arguments, QTextStream &out,
+int editAccount(CliSession &session, const CliArgs &args, QTextStream &out,
                 QTextStream &err)
 {
     const char *synopsis = "edit 科目编码 [--name 名称] [--code 新编码] [--direction 借|贷] "
                            "[--dept 1|0] [--project 1|0] [--currency 币种|\"\"] [--cash 1|0] "
                            "[--cashflow 1|0] [--erp 编码]";
-    if (arguments.positional.size() != 1)
+    if (args.positional().size() != 1)
         return usage(err, synopsis);
     const ChartOfAccounts chart = chartOf(session);
-    const QString code = arguments.positional.first();
+    const QString code = args.positional().first();
     const std::optional<AccountRecord> stored = chart.find(code);
     if (!stored)
         return refused(err, NoSuchAccount + code);
@@ -215,14 +177,14 @@ int editAccount(CliSession &session, const Arguments &arguments, QTextStream &ou
     if (parent)
         account.erpKmcode.clear();
 
-    if (const std::optional<QString> newCode = arguments.value("--code")) {
+    if (const std::optional<QString> newCode = args.option("--code")) {
         if (!newCode->startsWith(draft.parentCode))
             return refused(err, OwnSegmentOnly);
         draft.segment = newCode->mid(draft.parentCode.size());
     }
-    if (const std::optional<QString> name = arguments.value("--name"))
+    if (const std::optional<QString> name = args.option("--name"))
         account.itemmc = *name;
-    if (const std::optional<QString> direction = arguments.value("--direction")) {
+    if (const std::optional<QString> direction = args.option("--direction")) {
         const std::optional<int> jhd = directionValue(*direction);
         if (!jhd)
             return usage(err, synopsis);
@@ -235,20 +197,20 @@ int editAccount(CliSession &session, const Arguments &arguments, QTextStream &ou
         {"--cashflow", &AccountRecord::xjll},
     };
     for (const auto &[option, field] : switches) {
-        if (const std::optional<QString> text = arguments.value(option)) {
+        if (const std::optional<QString> text = args.option(option)) {
             const std::optional<int> on = switchValue(*text);
             if (!on)
                 return usage(err, synopsis);
             account.*field = *on;
         }
     }
-    if (const std::optional<QString> currency = arguments.value("--currency")) {
+    if (const std::optional<QString> currency = args.option("--currency")) {
         if (!currency->isEmpty() && !chart.currencies().contains(*currency))
             return refused(err, NoSuchCurrency + *currency);
         account.wbhs = currency->isEmpty() ? 0 : 1;
         account.wbmc = *currency;
     }
-    if (const std::optional<QString> erp = arguments.value("--erp")) {
+    if (const std::optional<QString> erp = args.option("--erp")) {
         if (parent && !erp->isEmpty())
             return refused(err, ParentHasNoErpCode);
         account.erpKmcode = *erp;
@@ -264,18 +226,18 @@ int editAccount(CliSession &session, const Arguments &arguments, QTextStream &ou
     return ExitOk;
 }
 
-int deleteAccount(CliSession &session, const Arguments &arguments, QTextStream &out,
+int deleteAccount(CliSession &session, const CliArgs &args, QTextStream &out,
                   QTextStream &err)
 {
-    if (arguments.positional.size() != 1)
+    if (args.positional().size() != 1)
         return usage(err, "delete 科目编码 [--yes]");
     const ChartOfAccounts chart = chartOf(session);
-    const QString code = arguments.positional.first();
+    const QString code = args.positional().first();
     if (!chart.find(code))
         return refused(err, NoSuchAccount + code);
     if (const Status allowed = chart.checkDeletion(code); !allowed)
         return refused(err, allowed.message());
-    if (!arguments.flag("--yes"))
+    if (!args.flag("--yes"))
         return refused(err, ChartOfAccounts::ConfirmDeletion);
     if (const Status removed = chart.remove(code); !removed)
         return refused(err, removed.message());
@@ -288,42 +250,20 @@ int deleteAccount(CliSession &session, const Arguments &arguments, QTextStream &
 int runAccountsCommand(const CliArgs &args, QTextStream &out, QTextStream &err)
 {
     const QString &command = args.command();
-    Arguments arguments;
-    if (command == QLatin1String("list")) {
-        arguments = parseArguments(args.rest(), {QStringLiteral("--level")}, {});
-    } else if (command == QLatin1String("add")) {
-        arguments = parseArguments(args.rest(),
-                                   {QStringLiteral("--category"), QStringLiteral("--direction"),
-                                    QStringLiteral("--currency"), QStringLiteral("--erp")},
-                                   {QStringLiteral("--dept"), QStringLiteral("--project"),
-                                    QStringLiteral("--cash"), QStringLiteral("--cashflow"),
-                                    QStringLiteral("--yes")});
-    } else if (command == QLatin1String("edit")) {
-        arguments = parseArguments(
-            args.rest(),
-            {QStringLiteral("--name"), QStringLiteral("--code"), QStringLiteral("--direction"),
-             QStringLiteral("--dept"), QStringLiteral("--project"), QStringLiteral("--currency"),
-             QStringLiteral("--cash"), QStringLiteral("--cashflow"), QStringLiteral("--erp")},
-            {});
-    } else if (command == QLatin1String("delete")) {
-        arguments = parseArguments(args.rest(), {}, {QStringLiteral("--yes")});
-    } else {
+    const bool known = command == QLatin1String("list") || command == QLatin1String("add")
+                       || command == QLatin1String("edit") || command == QLatin1String("delete");
+    if (!known) {
         err << "未知的命令：accounts " << command << '\n';
         return ExitUsage;
     }
-    if (!arguments.unknown.isEmpty()) {
-        err << "未知的选项：" << arguments.unknown << '\n';
-        return ExitUsage;
-    }
-
     CliSession session(args);
     if (const int status = session.logIn(err, MasterDataRight); status != ExitOk)
         return status;
     if (command == QLatin1String("list"))
-        return listAccounts(session, arguments, out, err);
+        return listAccounts(session, args, out, err);
     if (command == QLatin1String("add"))
-        return addAccount(session, arguments, out, err);
+        return addAccount(session, args, out, err);
     if (command == QLatin1String("edit"))
-        return editAccount(session, arguments, out, err);
-    return deleteAccount(session, arguments, out, err);
+        return editAccount(session, args, out, err);
+    return deleteAccount(session, args, out, err);
 }

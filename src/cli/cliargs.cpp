@@ -2,95 +2,365 @@
 
 #include "app/homefolder.h"
 #include "login/dbserversettings.h"
+#include "login/serveraddress.h"
+
+#include <algorithm>
+
+const QString CliArgs::AnyCommand = QStringLiteral("*");
+
+namespace {
+
+using Kind = CliOption::Kind;
+
+const QString UsageText = QStringLiteral("用法：lanx-cli [连接选项] <组> <命令> [参数]");
+
+// The options that say which database to reach; without any of them the settings file of the
+// home folder does.
+const QStringList ConnectionOptions = {QStringLiteral("--provider"), QStringLiteral("--server"),
+                                       QStringLiteral("--user"), QStringLiteral("--db-password"),
+                                       QStringLiteral("--integrated")};
+
+CliOption flagged(const char *name)
+{
+    return {QString::fromLatin1(name), Kind::Flag};
+}
+
+CliOption text(const char *name)
+{
+    return {QString::fromLatin1(name), Kind::Text};
+}
+
+CliOption number(const char *name)
+{
+    return {QString::fromLatin1(name), Kind::Number};
+}
+
+CliOption repeated(const char *name)
+{
+    return {QString::fromLatin1(name), Kind::Repeated};
+}
+
+const CliOption *findOption(const QList<CliOption> &options, const QString &name)
+{
+    for (const CliOption &option : options) {
+        if (option.name == name)
+            return &option;
+    }
+    return nullptr;
+}
+
+// The option among those of any of `entries` (the actions of one command agree on its kind).
+const CliOption *findOption(const QList<const CliCommand *> &entries, const QString &name)
+{
+    for (const CliCommand *entry : entries) {
+        if (const CliOption *option = findOption(entry->options, name))
+            return option;
+    }
+    return nullptr;
+}
+
+QList<const CliCommand *> entriesOf(const QString &group, const QString &command)
+{
+    QList<const CliCommand *> entries;
+    for (const CliCommand &entry : CliArgs::commands()) {
+        const bool named = entry.command == command || entry.command == CliArgs::AnyCommand;
+        if (entry.group == group && named)
+            entries << &entry;
+    }
+    return entries;
+}
+
+bool isGroup(const QString &group)
+{
+    for (const CliCommand &entry : CliArgs::commands()) {
+        if (entry.group == group)
+            return true;
+    }
+    return false;
+}
+
+bool anyCommandKnows(const QString &name)
+{
+    for (const CliCommand &entry : CliArgs::commands()) {
+        if (findOption(entry.options, name))
+            return true;
+    }
+    return false;
+}
+
+bool isOption(const QString &item)
+{
+    return item.startsWith(QLatin1String("--"));
+}
+
+} // namespace
+
+const QList<CliOption> &CliArgs::globalOptions()
+{
+    static const QList<CliOption> options = {
+        text("--home"),     text("--provider"), text("--server"),   text("--user"),
+        text("--db-password"), flagged("--integrated"), text("--set"), text("--operator"),
+        text("--password"), flagged("--verbose"),
+    };
+    return options;
+}
+
+const QList<CliCommand> &CliArgs::commands()
+{
+    static const QList<CliCommand> table = {
+        {"sets", "list", {}, {}},
+        {"sets", "create", {}, {text("--name")}},
+        {"sets", "drop", {}, {flagged("--yes")}},
+        {"sets", "init", {}, {number("--year"), number("--month"), text("--levels"),
+                              flagged("--same-reviewer"), flagged("--edit-others")}},
+        {"sets", "info", {}, {}},
+        {"sets", "backup", {}, {text("--file")}},
+        {"sets", "restore", {}, {text("--file"), text("--name")}},
+
+        {"operators", "list", {}, {}},
+        {"operators", "add", {}, {text("--new-password"), text("--rights")}},
+        {"operators", "passwd", {}, {text("--new")}},
+
+        {"accounts", "list", {}, {number("--level")}},
+        {"accounts", "add", {}, {text("--category"), text("--direction"), text("--currency"),
+                                 text("--erp"), flagged("--dept"), flagged("--project"),
+                                 flagged("--cash"), flagged("--cashflow"), flagged("--yes")}},
+        {"accounts", "edit", {}, {text("--name"), text("--code"), text("--direction"),
+                                  text("--dept"), text("--project"), text("--currency"),
+                                  text("--cash"), text("--cashflow"), text("--erp")}},
+        {"accounts", "delete", {}, {flagged("--yes")}},
+
+        {"openings", "set", {}, {text("--ncye"), text("--ljjf"), text("--ljdf"), number("--year")}},
+        {"openings", "list", {}, {number("--year")}},
+        {"openings", "check", {}, {number("--year")}},
+
+        {"dict", "departments", "list", {}},
+        {"dict", "departments", "add", {}},
+        {"dict", "departments", "delete", {flagged("--yes")}},
+        {"dict", "projects", "list", {}},
+        {"dict", "projects", "add", {}},
+        {"dict", "projects", "delete", {flagged("--yes")}},
+        {"dict", "currencies", "list", {}},
+        {"dict", "currencies", "add", {text("--rate")}},
+        {"dict", "currencies", "delete", {flagged("--yes")}},
+        {"dict", "summaries", "list", {}},
+        {"dict", "summaries", "add", {number("--parent")}},
+        {"dict", "summaries", "delete", {flagged("--yes")}},
+
+        {"vouchers", "add", {}, {text("--date"), number("--number"), number("--attachments"),
+                                 repeated("--line"), flagged("--yes")}},
+        {"vouchers", "import", {}, {flagged("--yes")}},
+        {"vouchers", "list", {}, {number("--year"), number("--month")}},
+        {"vouchers", "show", {}, {}},
+        {"vouchers", "delete", {}, {flagged("--yes")}},
+
+        // The families of printable lists are checked by the print group; each takes the
+        // options of its condition dialog.
+        {"print", AnyCommand, {}, {text("--out"), number("--template"), repeated("--var"),
+                                   number("--level"), text("--czy"), text("--from"),
+                                   text("--to")}},
+    };
+    return table;
+}
 
 std::optional<CliArgs> CliArgs::parse(const QStringList &arguments, QString *error,
                                       ExitStatus *status)
 {
     CliArgs args;
-    QString homeOption;
-    QString providerName;
-    bool connectionGiven = false;
-    auto fail = [&](const QString &why, ExitStatus exit) -> std::optional<CliArgs> {
+    if (!args.split(arguments, error)) {
+        *status = ExitUsage;
+        return std::nullopt;
+    }
+    if (!args.readConnection(error, status))
+        return std::nullopt;
+    return args;
+}
+
+// Options are taken from anywhere: a connection or login option wherever it stands, the
+// command's own only after the command.
+bool CliArgs::split(const QStringList &arguments, QString *error)
+{
+    QList<const CliCommand *> entries; // of the command, once it is known
+    QStringList commandOptions;        // given to it; checked once its action is known
+    for (qsizetype i = 1; i < arguments.size(); ++i) { // argument 0 is the program
+        const bool taken = isOption(arguments.at(i))
+                               ? readOption(arguments, &i, entries, &commandOptions, error)
+                               : readWord(arguments, i, &entries, error);
+        if (!taken)
+            return false;
+    }
+    if (m_command.isEmpty()) {
+        *error = UsageText;
+        return false;
+    }
+    return checkAction(entries, commandOptions, error);
+}
+
+// The group, the command, or a positional word after them.
+bool CliArgs::readWord(const QStringList &arguments, qsizetype at,
+                       QList<const CliCommand *> *entries, QString *error)
+{
+    const QString &word = arguments.at(at);
+    if (!m_command.isEmpty()) {
+        m_positional << word;
+        return true;
+    }
+    if (m_group.isEmpty()) {
+        m_group = word;
+        if (isGroup(m_group))
+            return true;
+        *error = QStringLiteral("未知的命令组：%1").arg(m_group);
+        return false;
+    }
+    m_command = word;
+    m_rest = arguments.mid(at + 1);
+    *entries = entriesOf(m_group, m_command);
+    if (!entries->isEmpty())
+        return true;
+    *error = QStringLiteral("未知的命令：%1 %2").arg(m_group, m_command);
+    return false;
+}
+
+// The option at `*at` and its value: the next word, or what follows "=" in the same word (for
+// values that themselves begin with "--").
+bool CliArgs::readOption(const QStringList &arguments, qsizetype *at,
+                         const QList<const CliCommand *> &entries, QStringList *commandOptions,
+                         QString *error)
+{
+    auto fail = [error](const QString &why) {
+        *error = why;
+        return false;
+    };
+    const QString &item = arguments.at(*at);
+    const qsizetype equals = item.indexOf(u'=');
+    const QString name = equals < 0 ? item : item.left(equals);
+    const CliOption *option = findOption(globalOptions(), name);
+    if (!option && !entries.isEmpty()) {
+        option = findOption(entries, name);
+        *commandOptions << name;
+    }
+    if (!option && entries.isEmpty() && anyCommandKnows(name))
+        return fail(QStringLiteral("选项 %1 须写在命令之后").arg(name));
+    if (!option)
+        return fail(QStringLiteral("未知的选项：%1").arg(name));
+    const bool again = m_flags.contains(name) || m_values.contains(name);
+    if (again && option->kind != Kind::Repeated)
+        return fail(QStringLiteral("选项 %1 只能给一次").arg(name));
+    if (option->kind == Kind::Flag) {
+        m_flags.insert(name);
+        return equals < 0 || fail(QStringLiteral("选项 %1 不带取值").arg(name));
+    }
+    QString value;
+    if (equals >= 0)
+        value = item.mid(equals + 1);
+    else if (*at + 1 < arguments.size() && !isOption(arguments.at(*at + 1)))
+        value = arguments.at(++*at);
+    else
+        return fail(QStringLiteral("选项 %1 缺少取值").arg(name));
+    bool whole = true;
+    if (option->kind == Kind::Number)
+        value.toInt(&whole);
+    if (!whole)
+        return fail(QStringLiteral("选项 %1 须为整数：%2").arg(name, value));
+    m_values[name] << value;
+    return true;
+}
+
+// A command with actions: the action is the first word after it, and only that action's
+// options count.
+bool CliArgs::checkAction(const QList<const CliCommand *> &entries,
+                          const QStringList &commandOptions, QString *error) const
+{
+    if (entries.first()->action.isEmpty())
+        return true;
+    const QString action = m_positional.value(0);
+    const auto named = [&action](const CliCommand *entry) { return entry->action == action; };
+    const auto chosen = std::find_if(entries.cbegin(), entries.cend(), named);
+    if (chosen == entries.cend()) {
+        *error = QStringLiteral("未知的命令：%1 %2 %3").arg(m_group, m_command, action);
+        return false;
+    }
+    for (const QString &name : commandOptions) {
+        if (!findOption((*chosen)->options, name)) {
+            *error = QStringLiteral("未知的选项：%1").arg(name);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CliArgs::readConnection(QString *error, ExitStatus *status)
+{
+    auto fail = [&](const QString &why, ExitStatus exit) {
         *error = why;
         *status = exit;
-        return std::nullopt;
+        return false;
     };
-
-    int i = 1; // argument 0 is the program
-    for (; i < arguments.size() && arguments.at(i).startsWith(QLatin1String("--")); ++i) {
-        const QString option = arguments.at(i);
-        if (option == QLatin1String("--integrated")) {
-            args.m_settings.integrated = true;
-            connectionGiven = true;
-            continue;
-        }
-        if (i + 1 >= arguments.size())
-            return fail(QStringLiteral("选项 %1 缺少取值").arg(option), ExitUsage);
-        const QString value = arguments.at(++i);
-        connectionGiven = connectionGiven || option != QLatin1String("--home");
-        if (option == QLatin1String("--home")) {
-            homeOption = value;
-        } else if (option == QLatin1String("--provider")) {
-            providerName = value;
-        } else if (option == QLatin1String("--server")) {
-            const qsizetype colon = value.lastIndexOf(u':');
-            if (colon > 0 && !value.startsWith(u'/')) {
-                args.m_settings.server = value.left(colon);
-                args.m_settings.port = value.mid(colon + 1).toInt();
-            } else {
-                args.m_settings.server = value;
-            }
-        } else if (option == QLatin1String("--user")) {
-            args.m_settings.user = value;
-        } else if (option == QLatin1String("--password")) {
-            args.m_settings.password = value;
-        } else {
-            return fail(QStringLiteral("未知的选项：%1").arg(option), ExitUsage);
-        }
+    const QString providerName =
+        option(QStringLiteral("--provider")).value_or(QStringLiteral("sqlite"));
+    const std::optional<Provider> provider = ConnectionSettings::providerFromName(providerName);
+    if (!provider)
+        return fail(QStringLiteral("不支持的数据库类型：%1").arg(providerName), ExitUsage);
+    std::optional<ServerAddress> server;
+    if (const std::optional<QString> text = option(QStringLiteral("--server"))) {
+        server = ServerAddress::parse(*text);
+        if (!server)
+            return fail(QStringLiteral("服务器地址无效：%1").arg(*text), ExitUsage);
     }
 
-    args.m_home = HomeFolder::resolve(homeOption);
-    HomeFolder::setCurrent(args.m_home);
-    if (connectionGiven) {
-        const std::optional<Provider> provider = ConnectionSettings::providerFromName(
-            providerName.isEmpty() ? QStringLiteral("sqlite") : providerName);
-        if (!provider)
-            return fail(QStringLiteral("不支持的数据库类型：%1").arg(providerName), ExitFailure);
-        args.m_settings.provider = *provider;
-        args.m_settings.dataFolder = HomeFolder::dataFolder(args.m_home);
-    } else {
+    m_home = HomeFolder::resolve(option(QStringLiteral("--home")).value_or(QString()));
+    HomeFolder::setCurrent(m_home);
+    const bool connectionGiven = std::any_of(
+        ConnectionOptions.cbegin(), ConnectionOptions.cend(),
+        [this](const QString &name) { return m_values.contains(name) || m_flags.contains(name); });
+    if (!connectionGiven) {
         // Without connection options, the settings file of the home folder, as the program.
         const Result<ConnectionSettings> stored =
-            DbServerSettings::read(args.m_home).connectionSettings(args.m_home);
+            DbServerSettings::read(m_home).connectionSettings(m_home);
         if (!stored)
             return fail(stored.message(), ExitFailure);
-        args.m_settings = stored.value();
+        m_settings = stored.value();
+        return true;
     }
+    m_settings.provider = *provider;
+    m_settings.dataFolder = HomeFolder::dataFolder(m_home);
+    m_settings.integrated = flag(QStringLiteral("--integrated"));
+    if (server) {
+        m_settings.server = server->host;
+        m_settings.port = server->port.value_or(m_settings.port);
+    }
+    m_settings.user = option(QStringLiteral("--user")).value_or(QString());
+    m_settings.password = option(QStringLiteral("--db-password")).value_or(QString());
+    return true;
+}
 
-    if (i + 1 >= arguments.size())
-        return fail(QStringLiteral("用法：lanx-cli [连接选项] <组> <命令> [参数]"), ExitUsage);
-    args.m_group = arguments.at(i);
-    args.m_command = arguments.at(i + 1);
-    args.m_rest = arguments.mid(i + 2);
-    return args;
+QString CliArgs::groupOf(const QStringList &arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &item = arguments.at(i);
+        if (!isOption(item))
+            return item;
+        const CliOption *option = findOption(globalOptions(), item);
+        if (option && option->kind != Kind::Flag)
+            ++i; // its value
+    }
+    return {};
 }
 
 std::optional<QString> CliArgs::option(const QString &name) const
 {
-    const qsizetype at = m_rest.indexOf(name);
-    if (at < 0 || at + 1 >= m_rest.size())
+    const auto it = m_values.constFind(name);
+    if (it == m_values.constEnd())
         return std::nullopt;
-    return m_rest.at(at + 1);
+    return it->first();
 }
 
-QStringList CliArgs::positional() const
+QStringList CliArgs::values(const QString &name) const
 {
-    QStringList values;
-    for (qsizetype i = 0; i < m_rest.size(); ++i) {
-        if (m_rest.at(i).startsWith(QLatin1String("--")))
-            ++i; // skip the option's value
-        else
-            values.append(m_rest.at(i));
-    }
-    return values;
+    return m_values.value(name);
+}
+
+bool CliArgs::flag(const QString &name) const
+{
+    return m_flags.contains(name);
 }

@@ -12,10 +12,10 @@ constexpr int MasterDataRight = 13; // 帐务基础资料
 
 int usage(QTextStream &err)
 {
-    err << "用法：lanx-cli dict departments list | add 编码 名称 | delete 编码\n"
-           "      lanx-cli dict projects list | add 编码 [名称] | delete 编码\n"
-           "      lanx-cli dict currencies list | add 币种 [--rate 汇率] | delete 币种\n"
-           "      lanx-cli dict summaries list | add 摘要 [--parent 分类id] | delete id\n";
+    err << "用法：lanx-cli dict departments list | add 编码 名称 | delete 编码 [--yes]\n"
+           "      lanx-cli dict projects list | add 编码 [名称] | delete 编码 [--yes]\n"
+           "      lanx-cli dict currencies list | add 币种 [--rate 汇率] | delete 币种 [--yes]\n"
+           "      lanx-cli dict summaries list | add 摘要 [--parent 分类id] | delete id [--yes]\n";
     return ExitUsage;
 }
 
@@ -28,6 +28,20 @@ int refusedOr(const Result<T> &result, QTextStream &err)
     return ExitRefused;
 }
 
+// Deleting is checked first and then asked, as on the screens; --yes answers the question.
+template <typename Remove>
+int removeAsked(const CliArgs &args, const Status &allowed, const QString &question,
+                Remove remove, QTextStream &err)
+{
+    if (!allowed)
+        return refusedOr(allowed, err);
+    if (!args.flag(QStringLiteral("--yes"))) {
+        err << question << '\n';
+        return ExitRefused;
+    }
+    return refusedOr(remove(), err);
+}
+
 // --- departments ---
 
 void printDepartments(QTextStream &out, const QList<Departments::Department> &departments)
@@ -37,8 +51,8 @@ void printDepartments(QTextStream &out, const QList<Departments::Department> &de
         out << d.bmbm << '\t' << d.bmmc << '\t' << d.parent << '\n';
 }
 
-int departments(const QSqlDatabase &db, const QStringList &words, QTextStream &out,
-                QTextStream &err)
+int departments(const QSqlDatabase &db, const CliArgs &args, const QStringList &words,
+                QTextStream &out, QTextStream &err)
 {
     const QString &action = words.first();
     if (action == QLatin1String("list") && words.size() == 1) {
@@ -56,14 +70,16 @@ int departments(const QSqlDatabase &db, const QStringList &words, QTextStream &o
         return refusedOr(added, err);
     }
     if (action == QLatin1String("delete") && words.size() == 2)
-        return refusedOr(Departments::remove(db, words.at(1)), err);
+        return removeAsked(args, Departments::checkRemove(db, words.at(1)),
+                           Departments::RemoveQuestion,
+                           [&] { return Departments::remove(db, words.at(1)); }, err);
     return usage(err);
 }
 
 // --- projects ---
 
-int projects(const QSqlDatabase &db, const QStringList &words, QTextStream &out,
-             QTextStream &err)
+int projects(const QSqlDatabase &db, const CliArgs &args, const QStringList &words,
+             QTextStream &out, QTextStream &err)
 {
     const QString &action = words.first();
     if (action == QLatin1String("list") && words.size() == 1) {
@@ -80,7 +96,8 @@ int projects(const QSqlDatabase &db, const QStringList &words, QTextStream &out,
         return refusedOr(added, err);
     }
     if (action == QLatin1String("delete") && words.size() == 2)
-        return refusedOr(Projects::remove(db, words.at(1)), err);
+        return removeAsked(args, Projects::checkRemove(db, words.at(1)), Projects::RemoveQuestion,
+                           [&] { return Projects::remove(db, words.at(1)); }, err);
     return usage(err);
 }
 
@@ -112,7 +129,9 @@ int currencies(const QSqlDatabase &db, const CliArgs &args, const QStringList &w
         return refusedOr(added, err);
     }
     if (action == QLatin1String("delete") && words.size() == 2)
-        return refusedOr(Currencies::remove(db, words.at(1)), err);
+        return removeAsked(args, Currencies::checkRemove(db, words.at(1)),
+                           Currencies::RemoveQuestion,
+                           [&] { return Currencies::remove(db, words.at(1)); }, err);
     return usage(err);
 }
 
@@ -144,7 +163,10 @@ int summaries(const QSqlDatabase &db, const CliArgs &args, const QStringList &wo
     if (action == QLatin1String("delete") && words.size() == 2) {
         bool ok = false;
         const int id = words.at(1).toInt(&ok);
-        return ok ? refusedOr(Summaries::remove(db, id), err) : usage(err);
+        if (!ok)
+            return usage(err);
+        return removeAsked(args, Summaries::checkRemove(db, id), Summaries::RemoveQuestion,
+                           [&] { return Summaries::remove(db, id); }, err);
     }
     return usage(err);
 }
@@ -165,9 +187,9 @@ int runDictCommand(const CliArgs &args, QTextStream &out, QTextStream &err)
         return status;
     const QSqlDatabase db = session.set();
     if (kind == QLatin1String("departments"))
-        return departments(db, words, out, err);
+        return departments(db, args, words, out, err);
     if (kind == QLatin1String("projects"))
-        return projects(db, words, out, err);
+        return projects(db, args, words, out, err);
     if (kind == QLatin1String("currencies"))
         return currencies(db, args, words, out, err);
     return summaries(db, args, words, out, err);

@@ -16,12 +16,54 @@
 
 #include <cstdio>
 
+namespace {
+
+int runCommand(const CliArgs &args, QTextStream &out, QTextStream &err)
+{
+    try {
+        if (args.group() == QLatin1String("sets"))
+            return runSetsCommand(args, out, err);
+        if (args.group() == QLatin1String("accounts"))
+            return runAccountsCommand(args, out, err);
+        if (args.group() == QLatin1String("openings"))
+            return runOpeningsCommand(args, out, err);
+        if (args.group() == QLatin1String("dict"))
+            return runDictCommand(args, out, err);
+        if (args.group() == QLatin1String("operators"))
+            return runOperatorsCommand(args, out, err);
+        if (args.group() == QLatin1String("vouchers"))
+            return runVouchersCommand(args, out, err);
+        if (args.group() == QLatin1String("print"))
+            return runPrintCommand(args, out, err);
+        err << "未知的命令组：" << args.group() << '\n';
+        return ExitUsage;
+    } catch (const DbError &failure) {
+        out.flush();
+        err << failure.message() << '\n';
+        return ExitFailure;
+    }
+}
+
+// Whether everything written to standard output reached it: a full disk or a closed pipe
+// would otherwise pass for success.
+bool outputWritten(QTextStream &out)
+{
+    out.flush();
+    const bool streamOk = out.status() == QTextStream::Ok;
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) && streamOk;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
     // The print group needs a GUI application (fonts, PDF); the others stay without one.
-    const std::unique_ptr<QCoreApplication> app = isPrintCommandLine(argc, argv)
-                                                      ? makePrintApplication(argc, argv)
-                                                      : std::make_unique<QCoreApplication>(argc, argv);
+    const bool print = CliArgs::groupOf(arguments) == QLatin1String("print");
+    const std::unique_ptr<QCoreApplication> app =
+        print ? makePrintApplication(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
     out.setEncoding(QStringConverter::Utf8);
@@ -34,26 +76,10 @@ int main(int argc, char *argv[])
         err << error << '\n';
         return status;
     }
-    try {
-        if (args->group() == QLatin1String("sets"))
-            return runSetsCommand(*args, out, err);
-        if (args->group() == QLatin1String("accounts"))
-            return runAccountsCommand(*args, out, err);
-        if (args->group() == QLatin1String("openings"))
-            return runOpeningsCommand(*args, out, err);
-        if (args->group() == QLatin1String("dict"))
-            return runDictCommand(*args, out, err);
-        if (args->group() == QLatin1String("operators"))
-            return runOperatorsCommand(*args, out, err);
-        if (args->group() == QLatin1String("vouchers"))
-            return runVouchersCommand(*args, out, err);
-        if (args->group() == QLatin1String("print"))
-            return runPrintCommand(*args, out, err);
-        err << "未知的命令组：" << args->group() << '\n';
-        return ExitUsage;
-    } catch (const DbError &failure) {
-        out.flush();
-        err << failure.message() << '\n';
-        return ExitFailure;
+    const int result = runCommand(*args, out, err);
+    if (!outputWritten(out)) {
+        err << "无法写出结果：标准输出写入失败\n";
+        return result == ExitOk ? ExitFailure : result;
     }
+    return result;
 }

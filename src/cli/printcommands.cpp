@@ -126,21 +126,6 @@ std::optional<QDate> dateOption(const CliArgs &args, const QString &name, QTextS
 
 } // namespace
 
-bool isPrintCommandLine(int argc, char **argv)
-{
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray argument(argv[i]);
-        if (argument == "--integrated")
-            continue;
-        if (argument.startsWith("--")) {
-            ++i; // its value
-            continue;
-        }
-        return argument == "print";
-    }
-    return false;
-}
-
 std::unique_ptr<QCoreApplication> makePrintApplication(int &argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

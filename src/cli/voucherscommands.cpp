@@ -3,10 +3,12 @@
 #include "app/appcontext.h"
 #include "app/syspublic.h"
 #include "cli/clisession.h"
+#include "common/csvreader.h"
 #include "voucher/voucherlists.h"
 #include "voucher/voucherservice.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 namespace {
 
@@ -33,39 +35,6 @@ int refused(QTextStream &err, const QString &message)
 {
     err << message << '\n';
     return ExitRefused;
-}
-
-bool hasFlag(const CliArgs &args, const QString &flag)
-{
-    return args.rest().contains(flag);
-}
-
-// The rest without options and their values; --yes takes no value.
-QStringList positional(const CliArgs &args)
-{
-    QStringList values;
-    const QStringList &rest = args.rest();
-    for (qsizetype i = 0; i < rest.size(); ++i) {
-        if (rest.at(i) == QLatin1String("--yes"))
-            continue;
-        if (rest.at(i).startsWith(QLatin1String("--")))
-            ++i;
-        else
-            values.append(rest.at(i));
-    }
-    return values;
-}
-
-// Every value that follows `option` in the rest, in order.
-QStringList allOptions(const CliArgs &args, const QString &option)
-{
-    QStringList values;
-    const QStringList &rest = args.rest();
-    for (qsizetype i = 0; i + 1 < rest.size(); ++i) {
-        if (rest.at(i) == option)
-            values.append(rest.at(++i));
-    }
-    return values;
 }
 
 std::optional<int> wholeNumber(const QString &text, int low, int high)
@@ -126,38 +95,6 @@ QString parseLine(const QStringList &fields, VoucherLine *line)
     return {};
 }
 
-// Splits one CSV record (RFC 4180 quoting); `complete` is false while a quoted field spans lines.
-QStringList csvFields(const QString &record, bool *complete)
-{
-    QStringList fields;
-    QString field;
-    bool quoted = false;
-    for (qsizetype i = 0; i < record.size(); ++i) {
-        const QChar c = record.at(i);
-        if (quoted) {
-            const bool doubled = i + 1 < record.size() && record.at(i + 1) == QLatin1Char('"');
-            if (c == QLatin1Char('"') && doubled) {
-                field += c;
-                ++i;
-            } else if (c == QLatin1Char('"')) {
-                quoted = false;
-            } else {
-                field += c;
-            }
-        } else if (c == QLatin1Char('"')) {
-            quoted = true;
-        } else if (c == QLatin1Char(',')) {
-            fields.append(field);
-            field.clear();
-        } else {
-            field += c;
-        }
-    }
-    fields.append(field);
-    *complete = !quoted;
-    return fields;
-}
-
 VoucherService serviceOf(CliSession &session)
 {
     AppContext.CanEnterVouchers = QStringLiteral("1"); // the login required bz1
@@ -166,7 +103,7 @@ VoucherService serviceOf(CliSession &session)
 
 VoucherAsk answers(const CliArgs &args)
 {
-    const bool yes = hasFlag(args, QStringLiteral("--yes"));
+    const bool yes = args.flag(QStringLiteral("--yes"));
     return [yes](const QString &) { return yes; };
 }
 
@@ -197,7 +134,7 @@ void printKeyHeader(QTextStream &out)
 int addVoucher(CliSession &session, const CliArgs &args, QTextStream &out, QTextStream &err)
 {
     const std::optional<QString> dateText = args.option(QStringLiteral("--date"));
-    const QStringList lineTexts = allOptions(args, QStringLiteral("--line"));
+    const QStringList lineTexts = args.values(QStringLiteral("--line"));
     if (!dateText || lineTexts.isEmpty())
         return usage(err);
     const std::optional<QDate> date = parseDate(*dateText);
@@ -244,53 +181,43 @@ int addVoucher(CliSession &session, const CliArgs &args, QTextStream &out, QText
 // voucher. The whole file is imported in one transaction, or nothing of it.
 int importVouchers(CliSession &session, const CliArgs &args, QTextStream &out, QTextStream &err)
 {
-    const QStringList files = positional(args);
+    const QStringList files = args.positional();
     if (files.size() != 1)
         return usage(err);
     QFile file(files.first());
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         err << "无法打开文件：" << files.first() << '\n';
         return ExitFailure;
     }
     WriteOpLog(EnteredLogText);
     const VoucherService service = serviceOf(session);
-    QTextStream in(&file);
-    in.setEncoding(QStringConverter::Utf8);
+    QStringDecoder utf8(QStringConverter::Utf8); // skips a byte-order mark, as spreadsheets write
+    const Result<QList<CsvReader::Record>> records = CsvReader::read(utf8(file.readAll()));
+    if (!records)
+        return bad(err, records.message());
 
     QList<Voucher> vouchers;
-    QList<int> firstRecordOf;
+    QList<int> firstLineOf;
     QDate lastDate;
     QString lastNumber;
-    int recordNo = 0;
-    QString pending;
-    while (!in.atEnd()) {
-        QString text = in.readLine();
-        if (!pending.isEmpty())
-            text = pending + QLatin1Char('\n') + text;
-        bool complete = true;
-        QStringList fields = csvFields(text, &complete);
-        if (!complete) {
-            pending = text;
-            continue;
-        }
-        pending.clear();
-        ++recordNo;
-        if (text.trimmed().isEmpty())
-            continue;
+    for (const CsvReader::Record &record : records.value()) {
+        const QStringList &fields = record.fields;
+        if (fields.size() == 1 && fields.first().trimmed().isEmpty())
+            continue; // a blank line
         const std::optional<QDate> date = parseDate(fields.value(0));
         if (!date) {
-            if (recordNo == 1)
+            if (&record == &records->first())
                 continue; // the header line
-            return bad(err, QStringLiteral("第%1行：日期无效：%2").arg(recordNo).arg(fields.value(0)));
+            return bad(err, QStringLiteral("第%1行：日期无效：%2").arg(record.line).arg(fields.value(0)));
         }
         const QString numberText = fields.value(1).trimmed();
         const std::optional<int> number = wholeNumber(numberText, 0, 9999);
         if (!number)
-            return bad(err, QStringLiteral("第%1行：凭证号无效：%2").arg(recordNo).arg(numberText));
+            return bad(err, QStringLiteral("第%1行：凭证号无效：%2").arg(record.line).arg(numberText));
         VoucherLine line;
         const QString problem = parseLine(fields.mid(2), &line);
         if (!problem.isEmpty())
-            return bad(err, QStringLiteral("第%1行：").arg(recordNo) + problem);
+            return bad(err, QStringLiteral("第%1行：").arg(record.line) + problem);
         if (vouchers.isEmpty() || *date != lastDate || numberText != lastNumber) {
             Voucher voucher;
             voucher.mode = Voucher::Mode::New;
@@ -298,15 +225,13 @@ int importVouchers(CliSession &session, const CliArgs &args, QTextStream &out, Q
             voucher.header.date = *date;
             voucher.header.number = *number;
             vouchers.append(voucher);
-            firstRecordOf.append(recordNo);
+            firstLineOf.append(record.line);
             lastDate = *date;
             lastNumber = numberText;
         }
         Voucher &voucher = vouchers.last();
         voucher.setLine(voucher.appendLine(), line);
     }
-    if (!pending.isEmpty())
-        return bad(err, QStringLiteral("文件结尾的引号没有配对"));
 
     int failed = -1;
     const VoucherSaveResult result = service.saveAll(vouchers, answers(args), &failed);
@@ -314,7 +239,7 @@ int importVouchers(CliSession &session, const CliArgs &args, QTextStream &out, Q
         const Voucher &voucher = vouchers.value(failed);
         return reportSave(result, err,
                           QStringLiteral("第%1行起的凭证 %2 %3：")
-                              .arg(firstRecordOf.value(failed))
+                              .arg(firstLineOf.value(failed))
                               .arg(voucher.header.date.toString(Qt::ISODate))
                               .arg(voucher.header.number));
     }
@@ -327,7 +252,7 @@ int importVouchers(CliSession &session, const CliArgs &args, QTextStream &out, Q
 
 std::optional<VoucherKey> keyOf(const CliArgs &args)
 {
-    const QStringList values = positional(args);
+    const QStringList values = args.positional();
     if (values.size() != 3)
         return std::nullopt;
     const auto year = wholeNumber(values.at(0), 1, 9999);
@@ -402,7 +327,7 @@ int deleteVoucher(CliSession &session, const CliArgs &args, QTextStream &out, QT
         return refused(err, maker.message());
     if (voucher.loadedReviewed != 0 || voucher.loadedPosted != 0)
         return refused(err, VoucherMessages::CannotDelete);
-    if (!hasFlag(args, QStringLiteral("--yes")))
+    if (!args.flag(QStringLiteral("--yes")))
         return refused(err, VoucherMessages::AskDeleteVoucher);
     const Status deleted = service.deleteVoucher(voucher);
     if (!deleted)

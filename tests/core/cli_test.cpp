@@ -6,7 +6,10 @@
 #include "db/sql.h"
 
 #include <QDir>
+#include <QFile>
+#include <QScopeGuard>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 TEST(CliSets, CreatesListsAndDropsSets)
@@ -43,7 +46,6 @@ TEST(CliSets, ConnectionProblemsGiveOneMessageAndStatusThree)
     ASSERT_TRUE(notAFolder.open());
     const QStringList list = {"sets", "list"};
     const QList<QStringList> cases = {
-        QStringList{"--provider", "oracle"} + list,
         QStringList{"--home", notAFolder.fileName() + "/home"} + list,
         // Nothing listens on port 1: refused at once, or given up after the connect timeout.
         QStringList{"--provider", "postgresql", "--server", "127.0.0.1:1", "--user", "x"} + list,
@@ -123,4 +125,78 @@ TEST(CliSets, BacksUpAndRestoresASet)
     const CliRun junk = runCli(connection + QStringList{"sets", "restore", "--file", LANX_CLI_PATH,
                                                         "--name", "坏"});
     EXPECT_EQ(junk.status, 1);
+}
+
+// The exit statuses of the command line: a wrong command line exits 2 before anything is
+// opened, and the connection and login options mean the same before the group and after the
+// command. "@" stands for this backend's connection options.
+TEST(CliUsage, CommandLinesAndTheirExitStatuses)
+{
+    TestBooks books;
+    books.createSet(QStringLiteral("乙"));
+    ASSERT_EQ(runCli(books.cliConnectionOptions()
+                     + QStringList{"sets", "init", "lanx2", "--year", "2024", "--month", "1"})
+                  .status,
+              0);
+    // Options that went unread would fall back to this home, which holds only the first set.
+    QTemporaryDir decoy;
+    qputenv("LANX_HOME", QFile::encodeName(decoy.path()));
+    const auto restoreHome = qScopeGuard([] { qunsetenv("LANX_HOME"); });
+
+    const QString sets = QStringLiteral("id\tcode\tztmc\n1\tV8_URU_ZEZ\t企业财务帐套\n2\tlanx2\t乙\n");
+    const QString info =
+        QStringLiteral("code\tztmc\tqykjnf\tqykjyf\tkjnf\tkjyf\tkmcd\tbz1\tbz2\tbz3\n"
+                       "lanx2\t乙\t2024\t1\t2024\t1\t4-3-2-2-2-2\t0\t0\t0\n");
+    const QString admin = QStringLiteral("管理员");
+    struct Case
+    {
+        QStringList arguments;
+        int status;
+        QString out;
+        QString err; // exactly, when given
+        QString outputFile = {};
+    };
+    const QList<Case> cases = {
+        {{"@", "sets", "list"}, 0, sets, {}},
+        {{"sets", "list", "@"}, 0, sets, {}},
+        {{"--set", "lanx2", "@", "sets", "info", "--operator", admin}, 0, info, {}},
+        {{"@", "sets", "info", "--operator=" + admin, "--set=lanx2", "--verbose"}, 0, info, {}},
+        {{"@", "sets", "list", "--frobnicate"}, 2, {}, "未知的选项：--frobnicate\n"},
+        {{"--frobnicate", "@", "sets", "list"}, 2, {}, "未知的选项：--frobnicate\n"},
+        {{"@", "sets", "list", "--yes"}, 2, {}, "未知的选项：--yes\n"},
+        {{"@", "dict", "departments", "list", "--yes"}, 2, {}, "未知的选项：--yes\n"},
+        {{"@", "sets", "info", "--operator", admin, "--set"}, 2, {}, "选项 --set 缺少取值\n"},
+        {{"@", "sets", "info", "--set", "--operator", admin}, 2, {}, "选项 --set 缺少取值\n"},
+        {{"@", "sets", "create", "--name"}, 2, {}, "选项 --name 缺少取值\n"},
+        {{"@", "--name", "丙", "sets", "create"}, 2, {}, "选项 --name 须写在命令之后\n"},
+        {{"@", "sets", "--name", "丙", "create"}, 2, {}, "选项 --name 须写在命令之后\n"},
+        {{"@", "sets", "create", "--name", "丙", "--name", "丁"}, 2, {}, "选项 --name 只能给一次\n"},
+        {{"@", "sets", "list", "@"}, 2, {}, "选项 --home 只能给一次\n"},
+        {{"@", "sets", "drop", "lanx2", "--yes=no"}, 2, {}, "选项 --yes 不带取值\n"},
+        {{"@", "sets", "init", "lanx2", "--year", "abc", "--month", "1"}, 2, {},
+         "选项 --year 须为整数：abc\n"},
+        {{"@", "vouchers", "list", "--year", "2024", "--month", "五"}, 2, {},
+         "选项 --month 须为整数：五\n"},
+        {{"@", "ledger", "balances"}, 2, {}, "未知的命令组：ledger\n"},
+        {{"@", "sets", "purge"}, 2, {}, "未知的命令：sets purge\n"},
+        {{"@", "dict", "departments", "purge", "01"}, 2, {}, "未知的命令：dict departments purge\n"},
+        {{"@", "sets"}, 2, {}, "用法：lanx-cli [连接选项] <组> <命令> [参数]\n"},
+        {{"--provider", "oracle", "sets", "list"}, 2, {}, "不支持的数据库类型：oracle\n"},
+        {{"--provider", "postgresql", "--server", "127.0.0.1:abc", "--user", "x", "sets", "list"},
+         2, {}, "服务器地址无效：127.0.0.1:abc\n"},
+        {{"@", "sets", "list"}, 3, {}, "无法写出结果：标准输出写入失败\n", "/dev/full"},
+    };
+    const QStringList connection = books.cliConnectionOptions();
+    for (const Case &c : cases) {
+        QStringList arguments;
+        for (const QString &argument : c.arguments)
+            arguments << (argument == u'@' ? connection : QStringList{argument});
+        const CliRun run = runCli(arguments, c.outputFile);
+        const std::string what = c.arguments.join(u' ').toStdString();
+        EXPECT_EQ(run.status, c.status) << what << ": " << run.err.toStdString();
+        EXPECT_EQ(run.out, c.out) << what;
+        if (!c.err.isEmpty()) {
+            EXPECT_EQ(run.err, c.err) << what;
+        }
+    }
 }

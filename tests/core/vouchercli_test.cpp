@@ -196,4 +196,15 @@ TEST_F(VouchersCliTest, ImportsAWholeFileOrNothing)
     run = vouchers({"import", path});
     EXPECT_EQ(run.status, 2);
     EXPECT_TRUE(run.err.contains(QStringLiteral("第2行"))) << run.err.toStdString();
+
+    // A stray quote makes the rest of the file one field: told at the line where it began,
+    // however long the file.
+    QString stray = QStringLiteral("rq,pzbh,pzzy,itembm,jfje,dfje\n2024-05-07,1,\"收款,1001,5,\n");
+    for (int i = 0; i < 20000; ++i)
+        stray += QStringLiteral("2024-05-07,1,收款,1122,,5\n");
+    write(stray);
+    run = vouchers({"import", path});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, QStringLiteral("第2行：引号没有配对\n"));
+    EXPECT_EQ(count(), 8);
 }

@@ -11,5 +11,6 @@ struct CliRun
     QString err;
 };
 
-// Runs the lanx-cli of this build with the arguments given and waits for it.
-CliRun runCli(const QStringList &arguments);
+// Runs the lanx-cli of this build with the arguments given and waits for it. With
+// `outputFile`, standard output goes to that file instead ("/dev/full": a full disk).
+CliRun runCli(const QStringList &arguments, const QString &outputFile = QString());

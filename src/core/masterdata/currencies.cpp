@@ -59,6 +59,10 @@ Status update(const QSqlDatabase &db, const QString &oldName, const QString &nam
 
 Status checkRemove(const QSqlDatabase &db, const QString &name)
 {
+    const QVariant stored =
+        Sql::scalar(db, QStringLiteral("select name from moneyhl where name = ?"), {name});
+    if (!stored.isValid())
+        return Refusal{QStringLiteral("外币种类不存在：%1").arg(name)};
     if (Sql::scalar(db, QStringLiteral("select wbmc from iteminfo where wbmc = ?"), {name}).isValid())
         return Refusal{QStringLiteral("已使用不能删除。")};
     return Done{};

@@ -25,7 +25,10 @@ Status add(const QSqlDatabase &db, const QString &name, double rate);
 // Changes the currency named `oldName`.
 Status update(const QSqlDatabase &db, const QString &oldName, const QString &name, double rate);
 
-// A currency named by an account may not be deleted.
+// What the screen asks before it deletes a currency.
+inline const QString RemoveQuestion = QStringLiteral("确实要删除吗?");
+
+// The currency must exist, and one named by an account may not be deleted.
 Status checkRemove(const QSqlDatabase &db, const QString &name);
 Status remove(const QSqlDatabase &db, const QString &name);
 

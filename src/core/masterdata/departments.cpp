@@ -151,6 +151,8 @@ Result<QString> add(const QSqlDatabase &db, const QString &code, const QString &
 
 Status checkRemove(const QSqlDatabase &db, const QString &code)
 {
+    if (!found(db, QStringLiteral("select bmbm from bmbm where bmbm = ?"), code))
+        return Refusal{QStringLiteral("部门不存在：%1").arg(code)};
     if (hasChildren(db, code))
         return Refusal{QStringLiteral("     不能删除汇总编码。")};
     if (usedOnVouchers(db, code))

@@ -46,7 +46,10 @@ Result<QString> save(const QSqlDatabase &db, const QString &parentCode, const QS
 // A new department given by its whole code.
 Result<QString> add(const QSqlDatabase &db, const QString &code, const QString &name);
 
-// The deletion rules, in the order the user is told them.
+// What the screen asks before it deletes a department.
+inline const QString RemoveQuestion = QStringLiteral("     确认要删除？   ");
+
+// The deletion rules, in the order the user is told them; the department must exist.
 Status checkRemove(const QSqlDatabase &db, const QString &code);
 Status remove(const QSqlDatabase &db, const QString &code);
 

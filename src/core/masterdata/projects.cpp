@@ -53,6 +53,8 @@ Result<QString> save(const QSqlDatabase &db, const QString &code, const QString 
 
 Status checkRemove(const QSqlDatabase &db, const QString &code)
 {
+    if (!Sql::scalar(db, QStringLiteral("select xmbm from xmbm where xmbm = ?"), {code}).isValid())
+        return Refusal{QStringLiteral("项目不存在：%1").arg(code)};
     if (isUsed(db, code))
         return Refusal{QStringLiteral("已使用不能删除。")};
     return Done{};

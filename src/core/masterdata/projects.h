@@ -29,6 +29,10 @@ bool isUsed(const QSqlDatabase &db, const QString &code);
 Result<QString> save(const QSqlDatabase &db, const QString &code, const QString &name,
                      const QString &oldCode = QString());
 
+// What the screen asks before it deletes a project.
+inline const QString RemoveQuestion = QStringLiteral("确实要删除吗?");
+
+// A project must exist and no voucher line or opening balance may name it.
 Status checkRemove(const QSqlDatabase &db, const QString &code);
 Status remove(const QSqlDatabase &db, const QString &code);
 

@@ -78,6 +78,8 @@ Status update(const QSqlDatabase &db, int id, const QString &info)
 
 Status checkRemove(const QSqlDatabase &db, int id)
 {
+    if (!find(db, id))
+        return Refusal{QStringLiteral("摘要不存在：%1").arg(id)};
     const QVariant phrase =
         Sql::scalar(db, QStringLiteral("select id from account_zy where parent = ?"), {id});
     if (phrase.isValid())

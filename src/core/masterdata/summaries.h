@@ -32,7 +32,10 @@ Status update(const QSqlDatabase &db, int id, const QString &info);
 // Whether a row may get a phrase below it: only a group may.
 Status canAddChild(const QSqlDatabase &db, int id);
 
-// Whether the row may be deleted: a group that still holds phrases may not.
+// What the screen asks before it deletes a row.
+inline const QString RemoveQuestion = QStringLiteral("数据删除后不可恢复，确认要删除？");
+
+// Whether the row may be deleted: it must exist, and a group that still holds phrases may not.
 Status checkRemove(const QSqlDatabase &db, int id);
 Status remove(const QSqlDatabase &db, int id);
 

@@ -173,7 +173,7 @@ void Tbmzdnew::remove()
             ShowMessage(Caption, allowed.message());
             return;
         }
-        if (!ConfirmOkCancel(QStringLiteral("     确认要删除？   "), Caption))
+        if (!ConfirmOkCancel(Departments::RemoveQuestion, Caption))
             return;
         Departments::remove(set(), code);
     } catch (const DbError &error) {

@@ -130,7 +130,7 @@ void Txmzd::remove()
             ShowMessage(QStringLiteral("提示"), allowed.message());
             return;
         }
-        if (!ConfirmWarning(QStringLiteral("确实要删除吗?"), QStringLiteral("确认信息")))
+        if (!ConfirmWarning(Projects::RemoveQuestion, QStringLiteral("确认信息")))
             return;
         Projects::remove(set(), code);
     } catch (const DbError &error) {

@@ -125,7 +125,7 @@ void Tzw_wb::remove()
             ShowMessage(QStringLiteral("提示"), allowed.message());
             return;
         }
-        if (!ConfirmWarning(QStringLiteral("确实要删除吗?"), QStringLiteral("确认信息")))
+        if (!ConfirmWarning(Currencies::RemoveQuestion, QStringLiteral("确认信息")))
             return;
         Currencies::remove(set(), name);
     } catch (const DbError &error) {

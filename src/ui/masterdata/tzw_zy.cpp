@@ -224,7 +224,7 @@ void Tzw_zy::remove()
             ShowMessage(Caption, allowed.message());
             return;
         }
-        if (!ConfirmOkCancel(QStringLiteral("数据删除后不可恢复，确认要删除？"), Caption))
+        if (!ConfirmOkCancel(Summaries::RemoveQuestion, Caption))
             return;
         Summaries::remove(set(), id);
     } catch (const DbError &error) {

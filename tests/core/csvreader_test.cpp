@@ -1,0 +1,51 @@
+#include "common/csvreader.h"
+#include "qtprinters.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The records as "line:field|field" strings, or the refusal.
+QStringList records(const QString &text)
+{
+    const Result<QList<CsvReader::Record>> read = CsvReader::read(text);
+    if (!read)
+        return {read.message()};
+    QStringList shown;
+    for (const CsvReader::Record &record : read.value())
+        shown << QString::number(record.line) + u':' + record.fields.join(u'|');
+    return shown;
+}
+
+} // namespace
+
+TEST(CsvReader, SplitsRecordsAndKnowsTheLineEachBegins)
+{
+    struct Case
+    {
+        const char *text;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"a,b\nc,d", {"1:a|b", "2:c|d"}},
+        {"a,b\r\nc,d\r\n", {"1:a|b", "2:c|d"}},
+        {",\n\n", {"1:|", "2:"}},
+        {"\"x, y\",\"say \"\"hi\"\"\",\"\"\n", {"1:x, y|say \"hi\"|"}},
+        // A quoted field spanning lines: the next record begins on the line after it.
+        {"\"two\r\nlines\",z\nnext", {"1:two\nlines|z", "3:next"}},
+        {"a\n\"open,b\nc\nd", {"第2行：引号没有配对"}},
+        {"a,\"b\"\"\n", {"第1行：引号没有配对"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(records(QString::fromUtf8(c.text)), c.expected) << c.text;
+}
+
+// A stray quote near the top of a long file: the whole rest of the file is one open field.
+TEST(CsvReader, ReportsAStrayQuoteOfALongFileWhereItBegan)
+{
+    QString text = QStringLiteral("2024-05-03,1,a,1001,1,\n2024-05-03,1,\"a,1122,,1\n");
+    for (int i = 0; i < 200000; ++i)
+        text += QStringLiteral("2024-05-04,%1,收款,1001,50,\n").arg(i);
+    EXPECT_EQ(records(text), QStringList{QStringLiteral("第2行：引号没有配对")});
+}
