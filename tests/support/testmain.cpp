@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #ifdef LANX_TEST_GUI
-#include <QApplication>
-using TestApplication = QApplication;
+#include "ui/app/guardedapplication.h"
+using TestApplication = GuardedApplication;
 #else
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;
