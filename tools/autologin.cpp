@@ -37,7 +37,10 @@ LoginSteps autoLoginSteps(const QString &home)
                 AccountSetSetup::Settings settings;
                 settings.year = QDate::currentDate().year();
                 settings.month = QDate::currentDate().month();
-                AccountSetSetup::initialise(dm.ADOConnection1(), settings);
+                const Status initialised =
+                    AccountSetSetup::initialise(dm.ADOConnection1(), settings);
+                if (!initialised)
+                    throw DbError(initialised.message());
             }
             AppContext.SetCode = first.code;
             AppContext.SetName = first.name;

@@ -4,16 +4,16 @@
 #include "app/homefolder.h"
 #include "app/singleinstanceguard.h"
 #include "app/tdm1.h"
+#include "ui/app/guardedapplication.h"
 #include "ui/app/startup.h"
 #include "ui/app/tmainform.h"
 #include "ui/login/loginsteps.h"
 
-#include <QApplication>
 #include <QCommandLineParser>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("lanx"));
     QApplication::setApplicationDisplayName(QStringLiteral("N8-ZIZ OF LANX SOFTWARE CO."));
 

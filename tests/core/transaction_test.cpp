@@ -45,6 +45,44 @@ TEST(Transaction, RollsBackUnlessCommitted)
     EXPECT_EQ(headerYear(db), 2003);
 }
 
+// A guard opened inside another one is a savepoint: its rollback undoes only its own work, and
+// its commit counts only when the outer guard commits.
+TEST(Transaction, NestedGuardsAreSavepoints)
+{
+    TestBooks books;
+    auto conn = books.open(books.createSet().code);
+    const QSqlDatabase db = conn->db();
+    {
+        Transaction outer(db);
+        Sql::exec(db, QStringLiteral("update ztInfo set kjnf=2001"));
+        try {
+            Transaction inner(db);
+            EXPECT_EQ(Transaction::depth(db), 2);
+            Sql::exec(db, QStringLiteral("update ztInfo set kjnf=2002"));
+            Sql::exec(db, QStringLiteral("update no_such_table set x=1")); // throws
+            inner.commit();
+        } catch (const DbError &) {
+        }
+        // The failed statement inside the savepoint does not spoil the outer transaction.
+        EXPECT_EQ(headerYear(db), 2001);
+        {
+            Transaction inner(db);
+            Sql::exec(db, QStringLiteral("update ztInfo set kjnf=kjnf+10"));
+            inner.commit();
+        }
+        outer.commit();
+    }
+    EXPECT_EQ(Transaction::depth(db), 0);
+    EXPECT_EQ(headerYear(db), 2011);
+    {
+        Transaction outer(db);
+        Transaction inner(db);
+        Sql::exec(db, QStringLiteral("update ztInfo set kjnf=2020"));
+        inner.commit();
+    } // the outer guard rolls back what the inner one committed
+    EXPECT_EQ(headerYear(db), 2011);
+}
+
 // A second workstation that wants to write while another one holds a write transaction waits
 // for it instead of failing.
 TEST(Transaction, ASecondWriterWaitsForTheFirst)

@@ -129,8 +129,9 @@ TEST_F(VouchersCliTest, RefusesBadInputWithTheScreensMessages)
     for (const Case &c : cases) {
         const CliRun run = vouchers(QStringList{"add"} + c.arguments);
         EXPECT_EQ(run.status, c.status) << c.arguments.join(' ').toStdString();
-        if (!c.err.isEmpty())
+        if (!c.err.isEmpty()) {
             EXPECT_TRUE(run.err.endsWith(c.err + '\n')) << run.err.toStdString();
+        }
     }
     EXPECT_EQ(count(), 0);
 

@@ -8,9 +8,8 @@
 
 #ifdef LANX_TEST_GUI
 #include "dialogguard.h"
-
-#include <QApplication>
-using TestApplication = QApplication;
+#include "ui/app/guardedapplication.h"
+using TestApplication = GuardedApplication;
 #else
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;

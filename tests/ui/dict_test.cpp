@@ -113,8 +113,8 @@ protected:
 TEST_F(DictScreensTest, SummaryPickerReturnsThePhraseOfTheCurrentRow)
 {
     const int group = Summaries::add(db(), -1, QStringLiteral("费用")).value();
-    Summaries::add(db(), group, QStringLiteral("付差旅费"));
-    Summaries::add(db(), group, QStringLiteral("报'销%"));
+    ASSERT_TRUE(Summaries::add(db(), group, QStringLiteral("付差旅费")));
+    ASSERT_TRUE(Summaries::add(db(), group, QStringLiteral("报'销%")));
 
     AppContext.FormMode = 2;
     Tzw_zy picker;
@@ -304,8 +304,10 @@ TEST_F(DictScreensTest, DepartmentTreeAddsSiblingsAndChildrenUpToThreeLevels)
 
 TEST_F(DictScreensTest, DepartmentEditorLocksUsedCodesAndWalksTheList)
 {
-    for (const char *code : {"01", "0101", "0102", "02"})
-        Departments::add(db(), QString::fromUtf8(code), QStringLiteral("部门") + QString::fromUtf8(code));
+    for (const char *code : {"01", "0101", "0102", "02"}) {
+        const QString text = QString::fromUtf8(code);
+        ASSERT_TRUE(Departments::add(db(), text, QStringLiteral("部门") + text));
+    }
     Sql::exec(db(), QStringLiteral("insert into account (kjnf, kjyf, pzbh, pzfl, itembm, bmbm) "
                                    "values (2008, 3, 1, 1, '6602', '0101')"));
     Tbmzdnew screen;
@@ -345,7 +347,7 @@ TEST_F(DictScreensTest, DepartmentEditorLocksUsedCodesAndWalksTheList)
 TEST_F(DictScreensTest, DepartmentDeletionTellsWhatUsesIt)
 {
     for (const char *code : {"01", "0101", "02", "03"})
-        Departments::add(db(), QString::fromUtf8(code), QStringLiteral("部门"));
+        ASSERT_TRUE(Departments::add(db(), QString::fromUtf8(code), QStringLiteral("部门")));
     Sql::exec(db(), QStringLiteral("insert into gdzc_zjlist (gzbh, yue, bmbm) values ('0001', 24099, '02')"));
     Tbmzdnew screen;
     screen.show();
@@ -411,9 +413,9 @@ TEST_F(DictScreensTest, PickListsOfferLeafDepartmentsAndAllProjects)
     const std::pair<const char *, const char *> departmentRows[] = {
         {"01", "总部"}, {"0101", "财务部"}, {"02", "分厂"}};
     for (const auto &[code, name] : departmentRows)
-        Departments::add(db(), QString::fromUtf8(code), QString::fromUtf8(name));
-    Projects::save(db(), QStringLiteral("P1"), QStringLiteral("甲工程"));
-    Projects::save(db(), QStringLiteral("P2"), QStringLiteral("乙工程"));
+        ASSERT_TRUE(Departments::add(db(), QString::fromUtf8(code), QString::fromUtf8(name)));
+    ASSERT_TRUE(Projects::save(db(), QStringLiteral("P1"), QStringLiteral("甲工程")));
+    ASSERT_TRUE(Projects::save(db(), QStringLiteral("P2"), QStringLiteral("乙工程")));
 
     AppContext.PickedCode = QStringLiteral("02"); // the line's department
     Tbmzd2 departments;

@@ -27,6 +27,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 namespace {
 
@@ -365,6 +366,30 @@ TEST_F(VoucherScreenTest, ADatabaseFailureKeepsTheVoucherOnScreenAndSaysWhatFail
     EXPECT_TRUE(form->saveVoucher());
     EXPECT_EQ(messages.texts(), QStringList());
     EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select count(*) from account")).toInt(), 2);
+}
+
+// A database error that leaves a slot is shown as a message on its way out through the event
+// loop, and the screen goes on working.
+TEST_F(VoucherScreenTest, ADatabaseErrorLeavingASlotIsShownAndTheScreenGoesOn)
+{
+    storeVoucher(2008, 3, 1);
+    ScriptedMessages messages;
+    auto form = openForm(1);
+    auto *toolBar = form->findChild<QToolBar *>(QStringLiteral("ToolBar1"));
+    ASSERT_TRUE(toolBar);
+    QWidget *previous = toolBar->widgetForAction(form->action(QStringLiteral("前一张")));
+    ASSERT_TRUE(previous);
+
+    Sql::exec(db(), QStringLiteral("alter table account rename to account_away"));
+    QTest::mouseClick(previous, Qt::LeftButton);
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts().first().startsWith(QStringLiteral("数据库操作失败")))
+        << messages.texts().first().toStdString();
+    EXPECT_TRUE(form->isVisible());
+
+    Sql::exec(db(), QStringLiteral("alter table account_away rename to account"));
+    QTest::mouseClick(previous, Qt::LeftButton);
+    EXPECT_EQ(shown(*form), (VoucherKey{2008, 3, 1}));
 }
 
 TEST_F(VoucherScreenTest, ListsOpenAStoredVoucherAndTheReviewListShowsReview)

@@ -15,7 +15,7 @@ struct Refusal
 // Either a value or the refusal that replaced it. Database failures are not refusals: they are
 // thrown as DbError.
 template <typename T>
-class Result
+class [[nodiscard]] Result
 {
 public:
     Result(T value) : m_value(std::move(value)) {}

@@ -71,6 +71,20 @@ QString PostgresDialect::beginTransaction() const
     return QStringLiteral("BEGIN");
 }
 
+DbError::Kind PostgresDialect::errorKind(const QSqlError &error) const
+{
+    // The native code is the SQLSTATE: 40001 serialization failure, 40P01 deadlock, 55P03 lock
+    // not available, class 08 connection exceptions; 23505 unique violation.
+    const QString state = error.nativeErrorCode();
+    if (error.type() == QSqlError::ConnectionError || state == QLatin1String("40001")
+        || state == QLatin1String("40P01") || state == QLatin1String("55P03")
+        || state.startsWith(QLatin1String("08")))
+        return DbError::Kind::Transient;
+    if (state == QLatin1String("23505"))
+        return DbError::Kind::Conflict;
+    return DbError::Kind::Permanent;
+}
+
 QSqlDatabase PostgresDialect::connect(const QString &connectionName,
                                       const ConnectionSettings &settings, const QString &catalog)
 {

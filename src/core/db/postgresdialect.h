@@ -11,6 +11,7 @@ public:
     QString mapDdl(const QString &statement) const override;
     QString sumCents(const QString &expression) const override;
     QString beginTransaction() const override;
+    DbError::Kind errorKind(const QSqlError &error) const override;
 
     QSqlDatabase open(const QString &connectionName, const ConnectionSettings &settings,
                       const QString &catalog, bool create) const override;

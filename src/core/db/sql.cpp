@@ -1,15 +1,17 @@
 #include "db/sql.h"
 
 #include "db/dberror.h"
+#include "db/sqldialect.h"
 
 #include <QSqlError>
 
 namespace {
 
-[[noreturn]] void fail(const QSqlQuery &query, const QString &statement)
+[[noreturn]] void fail(const QSqlDatabase &db, const QSqlQuery &query, const QString &statement)
 {
-    throw DbError(QStringLiteral("数据库操作失败：%1\n%2")
-                      .arg(query.lastError().text(), statement.simplified()));
+    const QSqlError error = query.lastError();
+    throw DbError(QStringLiteral("数据库操作失败：%1\n%2").arg(error.text(), statement.simplified()),
+                  SqlDialect::of(db).errorKind(error));
 }
 
 void bindAll(QSqlQuery &query, const QVariantList &values)
@@ -28,14 +30,14 @@ QSqlQuery exec(const QSqlDatabase &db, const QString &statement, const QVariantL
     query.setForwardOnly(true);
     if (values.isEmpty()) {
         if (!query.exec(statement))
-            fail(query, statement);
+            fail(db, query, statement);
         return query;
     }
     if (!query.prepare(statement))
-        fail(query, statement);
+        fail(db, query, statement);
     bindAll(query, values);
     if (!query.exec())
-        fail(query, statement);
+        fail(db, query, statement);
     return query;
 }
 
@@ -49,11 +51,11 @@ void execBatch(const QSqlDatabase &db, const QString &statement, const QList<QVa
 {
     QSqlQuery query(db);
     if (!query.prepare(statement))
-        fail(query, statement);
+        fail(db, query, statement);
     for (const QVariantList &row : rows) {
         bindAll(query, row);
         if (!query.exec())
-            fail(query, statement);
+            fail(db, query, statement);
     }
 }
 

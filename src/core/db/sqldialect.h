@@ -1,8 +1,10 @@
 #pragma once
 
 #include "db/connectionsettings.h"
+#include "db/dberror.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 
 // Everything that differs between the two backends lives behind this interface: the SQL text
@@ -26,6 +28,10 @@ public:
     virtual QString sumCents(const QString &expression) const = 0;
     // The statement that opens a write transaction.
     virtual QString beginTransaction() const = 0;
+    // What kind of failure an error of this backend is: lock waits, serialization failures,
+    // deadlocks and lost connections are transient, a unique key already taken is a conflict,
+    // everything else is permanent.
+    virtual DbError::Kind errorKind(const QSqlError &error) const = 0;
 
     // --- databases ---
     // Opens the database `catalog` under the Qt connection name given. With `create`, a missing

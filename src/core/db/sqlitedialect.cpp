@@ -50,6 +50,23 @@ QString SqliteDialect::beginTransaction() const
     return QStringLiteral("BEGIN IMMEDIATE");
 }
 
+DbError::Kind SqliteDialect::errorKind(const QSqlError &error) const
+{
+    // The native code is SQLite's result code; an extended code keeps the primary one in its
+    // low byte.
+    bool ok = false;
+    const int primary = error.nativeErrorCode().toInt(&ok) & 0xff;
+    if (!ok)
+        return DbError::Kind::Permanent;
+    // SQLITE_BUSY, SQLITE_LOCKED: another connection held the lock past the busy timeout.
+    if (primary == 5 || primary == 6)
+        return DbError::Kind::Transient;
+    // SQLITE_CONSTRAINT covers every constraint; only a unique one is a conflict.
+    if (primary == 19 && error.databaseText().contains(QLatin1String("UNIQUE constraint")))
+        return DbError::Kind::Conflict;
+    return DbError::Kind::Permanent;
+}
+
 QString SqliteDialect::fileOf(const QString &dataFolder, const QString &catalog)
 {
     const QString name = catalog == QLatin1String("template") ? catalog : catalog + FileSuffix;

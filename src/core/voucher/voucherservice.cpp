@@ -675,7 +675,9 @@ VoucherSaveResult VoucherService::save_pz(Voucher &voucher, const VoucherAsk &as
             result.check = refusal.check;
             return result;
         } catch (const DbError &error) {
-            if (attempt < SaveAttempts)
+            // A lock that timed out, a lost connection or a number another workstation took
+            // meanwhile may pass on another try; a rejected statement fails the same way again.
+            if ((error.isTransient() || error.isConflict()) && attempt < SaveAttempts)
                 continue;
             result.kind = VoucherSaveResult::Failed;
             result.check = VoucherCheck::refuse(error.message());

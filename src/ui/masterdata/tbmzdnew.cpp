@@ -175,7 +175,12 @@ void Tbmzdnew::remove()
         }
         if (!ConfirmOkCancel(Departments::RemoveQuestion, Caption))
             return;
-        Departments::remove(set(), code);
+        // Another workstation may have put the entry to use since the check.
+        const Status removed = Departments::remove(set(), code);
+        if (!removed) {
+            ShowMessage(Caption, removed.message());
+            return;
+        }
     } catch (const DbError &error) {
         ShowInfo(error.message());
     }

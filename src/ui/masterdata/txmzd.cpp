@@ -132,7 +132,12 @@ void Txmzd::remove()
         }
         if (!ConfirmWarning(Projects::RemoveQuestion, QStringLiteral("确认信息")))
             return;
-        Projects::remove(set(), code);
+        // Another workstation may have put the entry to use since the check.
+        const Status removed = Projects::remove(set(), code);
+        if (!removed) {
+            ShowMessage(QStringLiteral("提示"), removed.message());
+            return;
+        }
     } catch (const DbError &error) {
         ShowInfo(error.message());
     }

@@ -127,7 +127,12 @@ void Tzw_wb::remove()
         }
         if (!ConfirmWarning(Currencies::RemoveQuestion, QStringLiteral("确认信息")))
             return;
-        Currencies::remove(set(), name);
+        // Another workstation may have put the entry to use since the check.
+        const Status removed = Currencies::remove(set(), name);
+        if (!removed) {
+            ShowMessage(QStringLiteral("提示"), removed.message());
+            return;
+        }
     } catch (const DbError &error) {
         ShowInfo(error.message());
     }

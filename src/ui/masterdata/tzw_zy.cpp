@@ -226,7 +226,12 @@ void Tzw_zy::remove()
         }
         if (!ConfirmOkCancel(Summaries::RemoveQuestion, Caption))
             return;
-        Summaries::remove(set(), id);
+        // Another workstation may have put the entry to use since the check.
+        const Status removed = Summaries::remove(set(), id);
+        if (!removed) {
+            ShowMessage(Caption, removed.message());
+            return;
+        }
     } catch (const DbError &error) {
         ShowInfo(error.message());
     }

@@ -573,29 +573,25 @@ void Tzw_kjpz::navigate(int button)
     const int year = stored ? m_voucher.loadedKey.year : m_date->date().year();
     const int month = stored ? m_voucher.loadedKey.month : m_date->date().month();
     const int shown = m_number->value();
+    const auto search = [&](int kind, int number) {
+        return m_service->searth_one_pz(year, month, kind, number);
+    };
     std::optional<VoucherKey> found;
-    try {
-        const auto search = [&](int kind, int number) {
-            return m_service->searth_one_pz(year, month, kind, number);
-        };
-        if (stored) {
-            const int loaded = m_voucher.loadedKey.number;
-            const int kinds[] = {3, 1, 2, 4};
-            found = search(kinds[button], button == 1 || button == 2 ? loaded : shown);
-        } else if (button == 0 || button == 3) {
-            found = search(button == 0 ? 3 : 4, shown);
-            if (!found)
-                found = search(button == 0 ? 1 : 2, 1);
-        } else {
-            found = search(0, 0);
-            if (!found)
-                found = search(button == 1 ? 1 : 2, 1);
-        }
-        if (found)
-            ini_modified_pz(*found);
-    } catch (const DbError &error) {
-        ShowInfo(error.message());
+    if (stored) {
+        const int loaded = m_voucher.loadedKey.number;
+        const int kinds[] = {3, 1, 2, 4};
+        found = search(kinds[button], button == 1 || button == 2 ? loaded : shown);
+    } else if (button == 0 || button == 3) {
+        found = search(button == 0 ? 3 : 4, shown);
+        if (!found)
+            found = search(button == 0 ? 1 : 2, 1);
+    } else {
+        found = search(0, 0);
+        if (!found)
+            found = search(button == 1 ? 1 : 2, 1);
     }
+    if (found)
+        ini_modified_pz(*found);
     m_grid->setFocus();
 }
 
