@@ -4,6 +4,7 @@
 #include "login/appserverclient.h"
 #include "login/appserverlogin.h"
 #include "login/appserverprotocol.h"
+#include "login/appservertls.h"
 #include "qtprinters.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -33,6 +35,14 @@ QList<AppServerUser> testUsers()
         {QStringLiteral("sqlserver"), QStringLiteral("y"), 8, QStringLiteral("u3"),
          QStringLiteral("p3"), QStringLiteral("dbhost"), QStringLiteral("SQLEXPRESS")},
     };
+}
+
+// A TLS connection to 127.0.0.1:port, the server's certificate taken on trust.
+bool connectTls(QSslSocket &socket, quint16 port)
+{
+    socket.setSslConfiguration(AppServerTls::clientConfiguration());
+    socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+    return socket.waitForEncrypted(5000);
 }
 
 // A port on 127.0.0.1 that nobody listens on.
@@ -230,14 +240,15 @@ TEST(AppServerProtocol, FramesSplitJoinedAndBroken)
 
 TEST(AppServerProtocol, HandlerAnswersOnlyWellFormedCalls)
 {
-    const AppServerHandler handler(testUsers());
+    AppServerHandler handler(testUsers());
+    AppServerPeer peer;
     LoginMeCall call;
     call.userName = QStringLiteral("admin");
     call.scrambledPassword = Scramble(QStringLiteral("秘密 pw"), AppServerKey);
 
     const QJsonObject good = callMessage(LoginMeMethod, call.arguments());
     QString why;
-    const std::optional<Answer> answer = readAnswer(handler.handle(good), &why);
+    const std::optional<Answer> answer = readAnswer(handler.handle(good, peer), &why);
     ASSERT_TRUE(answer) << why.toStdString();
     EXPECT_EQ(answer->result, 1);
     const std::optional<LoginMeCall> back = LoginMeCall::fromArguments(answer->arguments);
@@ -256,7 +267,7 @@ TEST(AppServerProtocol, HandlerAnswersOnlyWellFormedCalls)
                                callMessage(LoginMeMethod, shortList),
                                callMessage(LoginMeMethod, textForNumber), QJsonObject()};
     for (const QJsonObject &message : bad) {
-        EXPECT_FALSE(readAnswer(handler.handle(message), &why))
+        EXPECT_FALSE(readAnswer(handler.handle(message, peer), &why))
             << QJsonDocument(message).toJson().toStdString();
         EXPECT_FALSE(why.isEmpty());
     }
@@ -265,9 +276,18 @@ TEST(AppServerProtocol, HandlerAnswersOnlyWellFormedCalls)
 TEST(AppServer, DropsAConnectionThatSendsGarbageAndKeepsServing)
 {
     AppServerThread server(testUsers());
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, server.port());
-    ASSERT_TRUE(socket.waitForConnected(3000));
+    // Not even TLS.
+    QTcpSocket plain;
+    plain.connectToHost(QHostAddress::LocalHost, server.port());
+    ASSERT_TRUE(plain.waitForConnected(3000));
+    plain.write("LoginMe_FN admin\r\n");
+    ASSERT_TRUE(plain.waitForBytesWritten(3000));
+    for (int i = 0; i < 50 && plain.state() == QAbstractSocket::ConnectedState; ++i)
+        plain.waitForReadyRead(100);
+    EXPECT_NE(plain.state(), QAbstractSocket::ConnectedState);
+
+    QSslSocket socket;
+    ASSERT_TRUE(connectTls(socket, server.port()));
     socket.write(QByteArray("\xFF\xFF\xFF\xFF garbage", 12));
     ASSERT_TRUE(socket.waitForBytesWritten(3000));
     QByteArray received;
