@@ -163,7 +163,8 @@ TEST(AppServerLimits, RefusedTriesOnOneConnectionWaitLongerEachTime)
         EXPECT_EQ(answer->waitMs, wait);
     }
     // Right at last: the wait is over and the next wrong try is free again.
-    std::optional<Answer> answer = ask(socket, loginCall(QStringLiteral("admin"), QStringLiteral("pw")));
+    std::optional<Answer> answer =
+        ask(socket, loginCall(QStringLiteral("admin"), QStringLiteral("pw")));
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->result, 1);
     answer = ask(socket, loginCall(QStringLiteral("admin"), QStringLiteral("no")));

@@ -52,14 +52,15 @@ bool AppServer::listen(const QHostAddress &address, quint16 port, QString *error
 
 void AppServer::retryAccepting(QAbstractSocket::SocketError error)
 {
-    // QTcpServer stops accepting after a failed accept(). Out of descriptors, the waiting
-    // connection stays readable, so accepting again at once would only spin.
+    // QTcpServer stops accepting after a failed accept(). Out of descriptors (or after any
+    // other failure that may last), the waiting connection stays readable, so accepting again
+    // at once would only spin; a connection given up by its client concerns that one alone.
     if (m_log)
         m_log(QStringLiteral("cannot accept a connection: %1").arg(m_server.errorString()));
-    if (error == QAbstractSocket::SocketResourceError)
-        QTimer::singleShot(AcceptRetryMs, &m_server, [this] { m_server.resumeAccepting(); });
-    else
+    if (error == QAbstractSocket::NetworkError)
         m_server.resumeAccepting();
+    else
+        QTimer::singleShot(AcceptRetryMs, &m_server, [this] { m_server.resumeAccepting(); });
 }
 
 void AppServer::ended()
