@@ -4,17 +4,24 @@
 #include "login/appserverclient.h"
 #include "login/appserverlogin.h"
 #include "login/appserverprotocol.h"
+#include "login/appservertls.h"
 #include "qtprinters.h"
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtEndian>
+
+#include <future>
+#include <memory>
 
 using namespace AppServerProtocol;
 
@@ -34,6 +41,69 @@ QList<AppServerUser> testUsers()
          QStringLiteral("p3"), QStringLiteral("dbhost"), QStringLiteral("SQLEXPRESS")},
     };
 }
+
+// A TLS connection to 127.0.0.1:port, the server's certificate taken on trust.
+bool connectTls(QSslSocket &socket, quint16 port)
+{
+    socket.setSslConfiguration(AppServerTls::clientConfiguration());
+    socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+    return socket.waitForEncrypted(5000);
+}
+
+// Passes one connection on to 127.0.0.1:serverPort and keeps a copy of every byte that went
+// past either way, as anyone on the network could.
+class WireTap
+{
+public:
+    explicit WireTap(quint16 serverPort)
+    {
+        std::promise<quint16> listening;
+        std::future<quint16> port = listening.get_future();
+        m_thread.reset(QThread::create([this, serverPort, &listening] {
+            QTcpServer listener;
+            listener.listen(QHostAddress::LocalHost, 0);
+            listening.set_value(listener.serverPort());
+            if (listener.waitForNewConnection(5000))
+                relay(*listener.nextPendingConnection(), serverPort);
+        }));
+        m_thread->start();
+        m_port = port.get();
+    }
+
+    quint16 port() const { return m_port; }
+    // Everything that went past, once the connection is over.
+    QByteArray seen()
+    {
+        m_thread->wait();
+        return m_seen;
+    }
+
+private:
+    void relay(QTcpSocket &client, quint16 serverPort)
+    {
+        QTcpSocket server;
+        server.connectToHost(QHostAddress::LocalHost, serverPort);
+        if (!server.waitForConnected(3000))
+            return;
+        const QDeadlineTimer deadline(10000);
+        auto pass = [this](QTcpSocket &from, QTcpSocket &to) {
+            from.waitForReadyRead(10);
+            const QByteArray bytes = from.readAll();
+            m_seen += bytes;
+            to.write(bytes);
+            to.flush();
+        };
+        while (!deadline.hasExpired() && client.state() == QAbstractSocket::ConnectedState
+               && server.state() == QAbstractSocket::ConnectedState) {
+            pass(client, server);
+            pass(server, client);
+        }
+    }
+
+    std::unique_ptr<QThread> m_thread;
+    quint16 m_port = 0;
+    QByteArray m_seen;
+};
 
 // A port on 127.0.0.1 that nobody listens on.
 quint16 closedPort()
@@ -184,6 +254,62 @@ TEST_F(AppServerLoginTest, FallsBackToTheSecondHostAndEndsWhenNoneAnswers)
     EXPECT_TRUE(neither.endsProgram);
 }
 
+TEST_F(AppServerLoginTest, PinsTheServersCertificateAndRefusesAnotherOne)
+{
+    const AppServerLoginRequest admin =
+        request(QStringLiteral("127.0.0.1"), QStringLiteral("admin"), QStringLiteral("秘密 pw"));
+    ASSERT_EQ(AppServerLogin::logIn(admin).kind, AppServerLoginResult::Kind::LoggedIn);
+    const QString pins = AppServerTls::pinsPath(m_home.path());
+    const QString key = QStringLiteral("127.0.0.1:%1").arg(m_server.port());
+    QFile certificateFile(TestCertificate::instance().certificate());
+    ASSERT_TRUE(certificateFile.open(QIODevice::ReadOnly));
+    const QString served = AppServerTls::fingerprint(QSslCertificate(certificateFile.readAll()));
+    EXPECT_EQ(AppServerTls::pinned(pins, key), served);
+    EXPECT_EQ(QFile::permissions(pins) & ~(QFile::ReadUser | QFile::WriteUser),
+              QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_EQ(AppServerLogin::logIn(admin).kind, AppServerLoginResult::Kind::LoggedIn);
+
+    // The same host and port now show a certificate other than the one met first.
+    const QString other = QStringLiteral("01:23:45:67:89:AB:CD:EF:01:23:45:67:89:AB:CD:EF:"
+                                         "01:23:45:67:89:AB:CD:EF:01:23:45:67:89:AB:CD:EF");
+    ASSERT_TRUE(AppServerTls::pin(pins, QStringLiteral("elsewhere:211"), served));
+    ASSERT_TRUE(AppServerTls::pin(pins, key, other));
+    const AppServerLoginResult refused = AppServerLogin::logIn(admin);
+    EXPECT_EQ(refused.kind, AppServerLoginResult::Kind::CertificateChanged);
+    EXPECT_FALSE(refused.endsProgram);
+    ASSERT_EQ(refused.messages.size(), 1);
+    const QString message = refused.messages.first();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("应用服务器 %1 出示的证书与第一次连接时记下的不同")
+                                       .arg(key)))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(other) && message.contains(served)) << message.toStdString();
+    // The fallback host is not tried in its place, and the pin is not replaced.
+    EXPECT_EQ(AppServerLogin::logIn(request(QStringLiteral("127.0.0.1"), QStringLiteral("admin"),
+                                            QStringLiteral("秘密 pw"), QStringLiteral("localhost")))
+                  .kind,
+              AppServerLoginResult::Kind::CertificateChanged);
+    EXPECT_EQ(AppServerTls::pinned(pins, key), other);
+    EXPECT_EQ(AppServerTls::pinned(pins, QStringLiteral("elsewhere:211")), served);
+}
+
+TEST(AppServerClient, NothingOnTheWireCanBeRead)
+{
+    AppServerThread server(testUsers());
+    WireTap tap(server.port());
+    const QString scrambled = Scramble(QStringLiteral("秘密 pw"), AppServerKey);
+    const AppServerClient::Reply reply = AppServerClient::loginMe(
+        QStringLiteral("127.0.0.1"), tap.port(), QStringLiteral("admin"), scrambled,
+        QStringLiteral("WS01"), 5000);
+    ASSERT_TRUE(reply.answered()) << reply.error.toStdString();
+    EXPECT_EQ(reply.call.count, 1);
+    const QByteArray seen = tap.seen();
+    EXPECT_GT(seen.size(), 100);
+    const QString secrets[] = {QStringLiteral("LoginMe_FN"), QStringLiteral("admin"), scrambled,
+                               Scramble(QStringLiteral("db;pass\"word"), AppServerKey)};
+    for (const QString &secret : secrets)
+        EXPECT_FALSE(seen.contains(secret.toUtf8())) << secret.toStdString();
+}
+
 TEST(AppServerClient, TellsAClosedPortFromAServerThatDoesNotAnswer)
 {
     const AppServerClient::Reply closed = AppServerClient::loginMe(
@@ -230,14 +356,15 @@ TEST(AppServerProtocol, FramesSplitJoinedAndBroken)
 
 TEST(AppServerProtocol, HandlerAnswersOnlyWellFormedCalls)
 {
-    const AppServerHandler handler(testUsers());
+    AppServerHandler handler(testUsers());
+    AppServerPeer peer;
     LoginMeCall call;
     call.userName = QStringLiteral("admin");
     call.scrambledPassword = Scramble(QStringLiteral("秘密 pw"), AppServerKey);
 
     const QJsonObject good = callMessage(LoginMeMethod, call.arguments());
     QString why;
-    const std::optional<Answer> answer = readAnswer(handler.handle(good), &why);
+    const std::optional<Answer> answer = readAnswer(handler.handle(good, peer), &why);
     ASSERT_TRUE(answer) << why.toStdString();
     EXPECT_EQ(answer->result, 1);
     const std::optional<LoginMeCall> back = LoginMeCall::fromArguments(answer->arguments);
@@ -256,7 +383,7 @@ TEST(AppServerProtocol, HandlerAnswersOnlyWellFormedCalls)
                                callMessage(LoginMeMethod, shortList),
                                callMessage(LoginMeMethod, textForNumber), QJsonObject()};
     for (const QJsonObject &message : bad) {
-        EXPECT_FALSE(readAnswer(handler.handle(message), &why))
+        EXPECT_FALSE(readAnswer(handler.handle(message, peer), &why))
             << QJsonDocument(message).toJson().toStdString();
         EXPECT_FALSE(why.isEmpty());
     }
@@ -265,9 +392,18 @@ TEST(AppServerProtocol, HandlerAnswersOnlyWellFormedCalls)
 TEST(AppServer, DropsAConnectionThatSendsGarbageAndKeepsServing)
 {
     AppServerThread server(testUsers());
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, server.port());
-    ASSERT_TRUE(socket.waitForConnected(3000));
+    // Not even TLS.
+    QTcpSocket plain;
+    plain.connectToHost(QHostAddress::LocalHost, server.port());
+    ASSERT_TRUE(plain.waitForConnected(3000));
+    plain.write("LoginMe_FN admin\r\n");
+    ASSERT_TRUE(plain.waitForBytesWritten(3000));
+    for (int i = 0; i < 50 && plain.state() == QAbstractSocket::ConnectedState; ++i)
+        plain.waitForReadyRead(100);
+    EXPECT_NE(plain.state(), QAbstractSocket::ConnectedState);
+
+    QSslSocket socket;
+    ASSERT_TRUE(connectTls(socket, server.port()));
     socket.write(QByteArray("\xFF\xFF\xFF\xFF garbage", 12));
     ASSERT_TRUE(socket.waitForBytesWritten(3000));
     QByteArray received;
@@ -323,8 +459,18 @@ TEST(AppServerProgram, ServesTheUsersOfItsFile)
     EXPECT_EQ(Unscramble(accepted.call.instance, AppServerKey), QStringLiteral("6543"));
     ASSERT_TRUE(refused.answered());
     EXPECT_EQ(refused.call.count, 0);
-    EXPECT_TRUE(QString::fromUtf8(program.readAllStandardError())
-                    .contains(QStringLiteral("LoginMe_FN 管理员 from WS01: accepted")));
+    const QString log = QString::fromUtf8(program.readAllStandardError());
+    EXPECT_TRUE(log.contains(QStringLiteral("LoginMe_FN 管理员 from WS01: accepted")));
+
+    // It made its certificate at first start, beside the users file, the key for its owner only.
+    EXPECT_EQ(QFile::permissions(AppServerTls::keyPath(dir.path()))
+                  & ~(QFile::ReadUser | QFile::WriteUser),
+              QFile::ReadOwner | QFile::WriteOwner);
+    QFile certificate(AppServerTls::certificatePath(dir.path()));
+    ASSERT_TRUE(certificate.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.contains(QStringLiteral("certificate SHA-256 ")
+                             + AppServerTls::fingerprint(QSslCertificate(certificate.readAll()))))
+        << log.toStdString();
 
     {
         QFile file(users);

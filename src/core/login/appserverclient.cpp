@@ -1,7 +1,10 @@
 #include "login/appserverclient.h"
 
+#include "login/appservertls.h"
+
 #include <QDeadlineTimer>
-#include <QTcpSocket>
+#include <QDir>
+#include <QSslSocket>
 
 #include <algorithm>
 
@@ -27,7 +30,7 @@ int remaining(const QDeadlineTimer &deadline)
 }
 
 // Sends one call and reads its answer from a connected socket.
-std::optional<Answer> exchange(QTcpSocket &socket, const QJsonObject &message,
+std::optional<Answer> exchange(QSslSocket &socket, const QJsonObject &message,
                                const QDeadlineTimer &deadline, QString *why)
 {
     socket.write(frame(message));
@@ -58,18 +61,57 @@ std::optional<Answer> exchange(QTcpSocket &socket, const QJsonObject &message,
     }
 }
 
+QString changedMessage(const QString &key, const QString &pinned, const QString &shown,
+                       const QString &pinsFile)
+{
+    return QStringLiteral("应用服务器 %1 出示的证书与第一次连接时记下的不同，可能有人冒充该服务器，"
+                          "已拒绝连接。\n记下的指纹：%2\n现在的指纹：%3\n"
+                          "如果服务器确实更换了证书，请与管理员核对新指纹后，"
+                          "从文件 %4 中删去 %1 这一行再登录。")
+        .arg(key, pinned, shown, QDir::toNativeSeparators(pinsFile));
+}
+
+// Nothing when the server's certificate is the pinned one, or pinned now at first contact.
+std::optional<Reply> checkPin(const QSslSocket &socket, const QString &host, quint16 port,
+                              const QString &pinsFile)
+{
+    if (pinsFile.isEmpty())
+        return std::nullopt;
+    const QString key = AppServerTls::pinKey(host, port);
+    const QString shown = AppServerTls::fingerprint(socket.peerCertificate());
+    const std::optional<QString> pinned = AppServerTls::pinned(pinsFile, key);
+    if (!pinned) {
+        // A home that cannot be written to costs the pin, not the login.
+        AppServerTls::pin(pinsFile, key, shown);
+        return std::nullopt;
+    }
+    if (pinned->compare(shown, Qt::CaseInsensitive) == 0)
+        return std::nullopt;
+    return failed(Failure::CertificateChanged, changedMessage(key, *pinned, shown, pinsFile));
+}
+
 } // namespace
 
 AppServerClient::Reply AppServerClient::loginMe(const QString &host, quint16 port,
                                                 const QString &userName,
                                                 const QString &scrambledPassword,
-                                                const QString &computerName, int timeoutMs)
+                                                const QString &computerName, int timeoutMs,
+                                                const QString &pinsFile)
 {
     const QDeadlineTimer deadline(std::max(1, timeoutMs));
-    QTcpSocket socket;
-    socket.connectToHost(host, port);
+    QSslSocket socket;
+    socket.setSslConfiguration(AppServerTls::clientConfiguration());
+    socket.connectToHostEncrypted(host, port);
     if (!socket.waitForConnected(remaining(deadline)))
         return failed(Failure::Unreachable, socket.errorString());
+    if (!socket.waitForEncrypted(remaining(deadline))) {
+        socket.abort();
+        return failed(Failure::NoAnswer, socket.errorString());
+    }
+    if (std::optional<Reply> refused = checkPin(socket, host, port, pinsFile)) {
+        socket.abort();
+        return *refused;
+    }
 
     LoginMeCall call;
     call.userName = userName;
@@ -90,5 +132,7 @@ AppServerClient::Reply AppServerClient::loginMe(const QString &host, quint16 por
     returned->count = answer->result;
     Reply reply;
     reply.call = *returned;
+    reply.waitMs = answer->waitMs;
+    reply.checked = answer->checked;
     return reply;
 }

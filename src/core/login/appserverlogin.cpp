@@ -2,6 +2,7 @@
 
 #include "app/appcontext.h"
 #include "app/scramble.h"
+#include "login/appservertls.h"
 #include "login/serveraddress.h"
 
 using Kind = AppServerLoginResult::Kind;
@@ -16,6 +17,12 @@ const QString BothUnreachableMessage = QStringLiteral("不能连接应用服务�
 const QString NoConnectionMessage =
     QStringLiteral("不能与服务器建立连接，请检查网络是否连通、服务器名称或IP地址是否正确！");
 const QString RefusedMessage = QStringLiteral("用户名或密码错误！");
+
+QString waitMessage(qint64 waitMs)
+{
+    const qint64 seconds = (waitMs + 999) / 1000;
+    return QStringLiteral("登录失败次数过多，请等待 %1 秒后再试。").arg(seconds);
+}
 
 AppServerLoginResult stop(AppServerLoginResult result, Kind kind, QStringList messages)
 {
@@ -55,27 +62,44 @@ AppServerLoginResult AppServerLogin::logIn(const AppServerLoginRequest &request)
     AppContext.PasswordKey = AppServerKey;
     result.port = AppServerSettings::portOrDefault(request.portText);
     const QString scrambledPassword = Scramble(request.password.trimmed(), AppServerKey);
+    const QString pinsFile =
+        request.home.isEmpty() ? QString() : AppServerTls::pinsPath(request.home);
     auto ask = [&](const QString &target) {
         return AppServerClient::loginMe(target, quint16(result.port), request.userName,
                                         scrambledPassword, request.computerName,
-                                        request.timeoutMs);
+                                        request.timeoutMs, pinsFile);
+    };
+    auto certificateChanged = [&](const AppServerClient::Reply &reply) {
+        return stop(result, Kind::CertificateChanged, {reply.error});
     };
 
     if (!request.home.isEmpty())
         AppServerSettings::writeServerName(request.home, host);
     result.host = host;
     AppServerClient::Reply reply = ask(host);
+    using Failure = AppServerClient::Failure;
+    if (reply.failure == Failure::CertificateChanged)
+        return certificateChanged(reply);
     if (!reply.answered()) {
         const QString second = request.settings.testServer.trimmed();
         if (second.isEmpty())
             return stop(result, Kind::Unreachable, {UnreachableMessage, NoConnectionMessage});
         result.host = second;
         reply = ask(second);
+        if (reply.failure == Failure::CertificateChanged)
+            return certificateChanged(reply);
         if (!reply.answered())
             return stop(result, Kind::Unreachable, {BothUnreachableMessage, NoConnectionMessage});
     }
-    if (reply.call.count <= 0)
-        return stop(result, Kind::Refused, {RefusedMessage});
+    if (reply.call.count <= 0) {
+        // A try the server did not look at is not a wrong password.
+        QStringList messages;
+        if (reply.checked)
+            messages.append(RefusedMessage);
+        if (reply.waitMs > 0)
+            messages.append(waitMessage(reply.waitMs));
+        return stop(result, Kind::Refused, messages);
+    }
 
     result.kind = Kind::LoggedIn;
     result.operatorId = reply.call.operatorId;

@@ -18,6 +18,7 @@ struct AppServerLoginRequest
     AppServerSettings settings; // its testServer is the second host tried
     // When set, ServerNAME is written back here before connecting and FNUSERNAME after a
     // successful login (failures to write these are ignored: they only fill the boxes).
+    // The server's certificate is pinned in the pins file of this home (AppServerTls).
     QString home;
     int timeoutMs = AppServerClient::DefaultTimeoutMs; // for each host tried
 };
@@ -28,7 +29,8 @@ struct AppServerLoginResult
         LoggedIn,
         NoHost,      // the host box is empty: the dialog stays
         Unreachable, // no host answered: the program ends
-        Refused,     // user or password wrong: the dialog stays
+        Refused,     // user or password wrong, or tried too often: the dialog stays
+        CertificateChanged, // the server is not the one met before: the dialog stays
     };
 
     Kind kind = Kind::NoHost;

@@ -3,19 +3,20 @@
 #include <QJsonDocument>
 #include <QtEndian>
 
+#include <algorithm>
 #include <limits>
 
 namespace AppServerProtocol {
 
 namespace {
 
-constexpr qsizetype HeaderBytes = 4;
-
 const QString VersionKey = QStringLiteral("version");
 const QString CallKey = QStringLiteral("call");
 const QString ResultKey = QStringLiteral("result");
 const QString ArgsKey = QStringLiteral("args");
 const QString ErrorKey = QStringLiteral("error");
+const QString WaitKey = QStringLiteral("wait");
+const QString UncheckedKey = QStringLiteral("unchecked");
 
 std::optional<int> integerOf(const QJsonValue &value)
 {
@@ -92,9 +93,14 @@ QJsonObject callMessage(const QString &method, const QJsonArray &arguments)
     return {{VersionKey, Version}, {CallKey, method}, {ArgsKey, arguments}};
 }
 
-QJsonObject answerMessage(int result, const QJsonArray &arguments)
+QJsonObject answerMessage(int result, const QJsonArray &arguments, qint64 waitMs, bool checked)
 {
-    return {{VersionKey, Version}, {ResultKey, result}, {ArgsKey, arguments}};
+    QJsonObject answer{{VersionKey, Version}, {ResultKey, result}, {ArgsKey, arguments}};
+    if (waitMs > 0)
+        answer.insert(WaitKey, waitMs);
+    if (!checked)
+        answer.insert(UncheckedKey, true);
+    return answer;
 }
 
 QJsonObject errorMessage(const QString &text)
@@ -130,7 +136,9 @@ std::optional<Answer> readAnswer(const QJsonObject &message, QString *why)
         *why = QStringLiteral("an answer needs a result and an argument list");
         return std::nullopt;
     }
-    return Answer{*result, message.value(ArgsKey).toArray()};
+    const std::optional<int> waitMs = integerOf(message.value(WaitKey));
+    return Answer{*result, message.value(ArgsKey).toArray(), std::max(0, waitMs.value_or(0)),
+                  !message.value(UncheckedKey).toBool()};
 }
 
 } // namespace AppServerProtocol

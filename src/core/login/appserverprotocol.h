@@ -11,13 +11,18 @@
 // message is a 4-byte big-endian length followed by that many bytes of UTF-8 JSON, one object:
 //   call:   {"version": 1, "call": "LoginMe_FN", "args": [13 values]}
 //   answer: {"version": 1, "result": <integer>, "args": [13 values]}
+//           with, after a refused login, "wait": <milliseconds> before the next try is looked at,
+//           and "unchecked": true when the password was not looked at because of such a wait
 //   or:     {"version": 1, "error": "<why the call was not answered>"}
 // The arguments travel both ways because the call passes them by reference: the answer holds
 // them as the server left them. A message longer than MaxMessageBytes breaks the connection.
+// The messages travel over TLS; the scrambling of the database login inside them is kept only
+// because the program's other files use the same values.
 namespace AppServerProtocol {
 
 constexpr int Version = 1;
 constexpr qsizetype MaxMessageBytes = 64 * 1024;
+constexpr qsizetype HeaderBytes = 4;
 inline const QString LoginMeMethod = QStringLiteral("LoginMe_FN");
 
 // The thirteen arguments of LoginMe_FN and its count. Names with a number are the slots whose
@@ -56,7 +61,8 @@ enum class Take { Incomplete, Message, Broken };
 Take takeMessage(QByteArray &buffer, QJsonObject *message);
 
 QJsonObject callMessage(const QString &method, const QJsonArray &arguments);
-QJsonObject answerMessage(int result, const QJsonArray &arguments);
+QJsonObject answerMessage(int result, const QJsonArray &arguments, qint64 waitMs = 0,
+                          bool checked = true);
 QJsonObject errorMessage(const QString &text);
 
 struct Call
@@ -71,6 +77,8 @@ struct Answer
 {
     int result = 0;
     QJsonArray arguments;
+    qint64 waitMs = 0;   // how long the server will not look at another try
+    bool checked = true; // false: refused unseen, because of an earlier wait
 };
 // Nothing, and why (the server's error text included), unless the message is an answer of this
 // version.

@@ -85,7 +85,8 @@ void Tlogin2::confirm()
     for (const QString &message : result.messages)
         ShowInfo(message);
     using Kind = AppServerLoginResult::Kind;
-    if (result.kind == Kind::NoHost || result.kind == Kind::Refused)
+    if (result.kind == Kind::NoHost || result.kind == Kind::Refused
+        || result.kind == Kind::CertificateChanged)
         return; // the dialog stays
     if (result.kind == Kind::Unreachable) {
         reject();
