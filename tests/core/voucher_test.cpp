@@ -1,4 +1,5 @@
 #include "testbooks.h"
+#include "workstationzone.h"
 
 #include "db/dbconnection.h"
 #include "db/sql.h"
@@ -156,6 +157,26 @@ TEST_F(VoucherTest, SavingStampsEveryLineAndComparesCentsExactly)
     EXPECT_EQ(read.maker, QStringLiteral("张三"));
     EXPECT_EQ(read.debitTotal(), m("0.30"));
     EXPECT_FALSE(VoucherService::is_pz_modified(read));
+}
+
+// A workstation east of the server's zone: midnight of the voucher's day is the afternoon before
+// in the server's zone. The date must stay the day entered, the one of the voucher's period.
+TEST_F(VoucherTest, DatesStayTheDayEnteredWhateverTheZones)
+{
+    const WorkstationZone shanghai("Asia/Shanghai");
+    if (TestBooks::provider() == Provider::PostgreSQL)
+        Sql::exec(db(), QStringLiteral("set time zone 'UTC'"));
+    const QDate first(2024, 6, 1);
+    const int number = save(first, SimpleRows);
+
+    const auto stored =
+        rows(QStringLiteral("rq, kjyf, cast(rq as varchar(30))"), 2024, 6, number);
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored[0][0].toDateTime().date(), first);
+    EXPECT_EQ(stored[0][1].toInt(), 6);
+    EXPECT_EQ(stored[0][2].toString().left(10), QStringLiteral("2024-06-01"));
+    EXPECT_EQ(service().ini_modified_pz({2024, 6, number}).header.date, first);
+    EXPECT_EQ(service().readLines({2024, 6, number}).value(1).rq, first);
 }
 
 TEST_F(VoucherTest, OppositeAccountFollowsTheSignOfEachLine)

@@ -23,11 +23,6 @@ QString lineMessage(int row, const QString &rest)
     return QStringLiteral("第") + QString::number(row + 1) + QStringLiteral("行 ") + rest;
 }
 
-QVariant dateValue(const QDate &date)
-{
-    return date.isValid() ? QVariant(QDateTime(date, QTime(0, 0))) : QVariant();
-}
-
 QDate dateOf(const QVariant &value)
 {
     if (value.isNull())
@@ -195,7 +190,7 @@ VoucherLine lineFromQuery(const QSqlQuery &query)
 
 QVariantList insertValues(const VoucherLine &line)
 {
-    return {line.kjnf, line.kjyf, line.pzbh, line.pzfl, dateValue(line.rq), line.pzzy,
+    return {line.kjnf, line.kjyf, line.pzbh, line.pzfl, Sql::dateValue(line.rq), line.pzzy,
             line.itembm, line.jfje.toSqlValue(), line.dfje.toSqlValue(), line.wbjf.toSqlValue(),
             line.wbdf.toSqlValue(), line.hl, line.bmbm, line.xmbm, line.zd, line.fh, line.jz,
             line.dfkm, line.fjs, line.fhbz, line.jzbz, line.pzly, line.xjllcf, line.total,
