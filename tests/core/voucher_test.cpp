@@ -63,6 +63,11 @@ void fill(Voucher &voucher, const QList<Row> &rows)
 const QList<Row> SimpleRows = {{QStringLiteral("收款"), Cash, "100", "0"},
                                {QStringLiteral("收款"), Receivable, "0", "100"}};
 
+int storedLineCount(const QSqlDatabase &db)
+{
+    return Sql::scalar(db, QStringLiteral("select count(*) from account")).toInt();
+}
+
 } // namespace
 
 class VoucherTest : public ::testing::Test
@@ -177,6 +182,43 @@ TEST_F(VoucherTest, DatesStayTheDayEnteredWhateverTheZones)
     EXPECT_EQ(stored[0][2].toString().left(10), QStringLiteral("2024-06-01"));
     EXPECT_EQ(service().ini_modified_pz({2024, 6, number}).header.date, first);
     EXPECT_EQ(service().readLines({2024, 6, number}).value(1).rq, first);
+}
+
+// Every amount and every voucher total stays where both backends store it exactly.
+TEST_F(VoucherTest, AmountsAndTotalsBeyondTheExactRangeAreRefused)
+{
+    const Money most = Money::fromCents(Money::MaxAmountCents);
+    const Money beyond = Money::fromCents(Money::MaxAmountCents + 1);
+    const Money half = Money::fromCents(Money::MaxAmountCents / 2 + 1);
+    const QString lineOne = QStringLiteral("第1行 ");
+    struct Case
+    {
+        QList<std::pair<Money, Money>> lines; // debit, credit
+        QString refusal;
+    };
+    const Case cases[] = {
+        {{{most, Money()}, {Money(), most}}, QString()},
+        {{{beyond, Money()}, {Money(), beyond}}, lineOne + Money::outOfRangeMessage()},
+        {{{Money(), -beyond}, {-beyond, Money()}}, lineOne + Money::outOfRangeMessage()},
+        {{{half, Money()}, {half, Money()}, {Money(), most}, {Money(), Money::fromCents(2)}},
+         QStringLiteral("凭证合计") + Money::outOfRangeMessage()},
+    };
+    for (const Case &c : cases) {
+        VoucherService s = service();
+        Voucher voucher = s.ini_input_pz(QDate(2024, 5, 26), QDate(2024, 5, 26));
+        for (int i = 0; i < c.lines.size(); ++i) {
+            VoucherLine line = voucher.line(i);
+            line.pzzy = QStringLiteral("大额");
+            line.itembm = i % 2 ? Receivable : Cash;
+            line.jfje = c.lines[i].first;
+            line.dfje = c.lines[i].second;
+            voucher.setLine(i, line);
+        }
+        const VoucherSaveResult result = s.save_pz(voucher, {});
+        EXPECT_EQ(result.check.message, c.refusal);
+    }
+    EXPECT_EQ(storedLineCount(db()), 2);
+    EXPECT_EQ(service().readLines({2024, 5, 1}).value(0).jfje, most);
 }
 
 TEST_F(VoucherTest, OppositeAccountFollowsTheSignOfEachLine)

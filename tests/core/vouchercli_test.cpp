@@ -4,6 +4,7 @@
 #include "clirun.h"
 #include "testbooks.h"
 
+#include "db/money.h"
 #include "db/sql.h"
 
 #include <gtest/gtest.h>
@@ -122,7 +123,11 @@ TEST_F(VouchersCliTest, RefusesBadInputWithTheScreensMessages)
          QStringLiteral("日期无效：2024-02-30")},
         {{"--date", "2024-05-10", "--line", "a|1001|1.005|", "--line", "a|1122||1.005"}, 2, {}},
         {{"--date", "2024-05-10", "--line", "a|1001|99999999999999999|", "--line",
-          "a|1122||99999999999999999"}, 2, {}},
+          "a|1122||99999999999999999"}, 2, Money::outOfRangeMessage()},
+        {{"--date", "2024-05-10", "--line", "a|1001|1234567890123456.78|", "--line",
+          "a|1122||1234567890123456.78"}, 2, Money::outOfRangeMessage()},
+        {{"--date", "2024-05-10", "--line", "a|1001|1000000000000|", "--line",
+          "a|1122||1000000000000"}, 2, Money::outOfRangeMessage()},
         {{"--date", "2024-05-10", "--line", QString(41, QChar(0x6458)) + "|1001|1|", "--line",
           "a|1122||1"}, 2, {}},
     };

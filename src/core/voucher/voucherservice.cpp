@@ -113,6 +113,11 @@ VoucherCheck checkLine(const VoucherLine &line, int row,
     if (line.pzzy.trimmed().isEmpty())
         return VoucherCheck::refuse(lineMessage(row, QStringLiteral("必须填写摘要")),
                                     VoucherField::Summary, row);
+    for (const Money amount : {line.jfje, line.dfje, line.wbjf, line.wbdf}) {
+        if (!Money::inRange(amount))
+            return VoucherCheck::refuse(lineMessage(row, Money::outOfRangeMessage()),
+                                        VoucherField::Debit, row);
+    }
     return {};
 }
 
@@ -140,6 +145,8 @@ VoucherCheck walkLines(const QSqlDatabase &db, const QList<VoucherLine> &lines,
         if (run.firstCreditAccount.isEmpty() && (line.jfje < Money() || line.dfje > Money()))
             run.firstCreditAccount = line.itembm;
     }
+    if (!Money::inRange(run.debitTotal) || !Money::inRange(run.creditTotal))
+        return VoucherCheck::refuse(QStringLiteral("凭证合计") + Money::outOfRangeMessage());
     return run;
 }
 
