@@ -184,6 +184,54 @@ TEST_F(VoucherTest, DatesStayTheDayEnteredWhateverTheZones)
     EXPECT_EQ(service().readLines({2024, 6, number}).value(1).rq, first);
 }
 
+// A line's department and project are only codes the pickers could have offered, and only on
+// accounts that keep them.
+TEST_F(VoucherTest, DepartmentsAndProjectsAreCheckedLikeThePickersOfferThem)
+{
+    Sql::exec(db(), QStringLiteral("update iteminfo set bmhs=1, xmhs=1 where itembm=?"), {Cash});
+    Sql::exec(db(), QStringLiteral("insert into bmbm (bmbm,bmmc,parent) values "
+                                   "('01','总部',-1),('0101','财务部',1)"));
+    Sql::exec(db(), QStringLiteral("insert into xmbm (xmbm,xmmc) values ('01','工程')"));
+    struct Case
+    {
+        QString account;
+        QString bmbm;
+        QString xmbm;
+        QString refusal; // empty: saved
+    };
+    const Case cases[] = {
+        {Cash, QStringLiteral("0101"), QStringLiteral("01"), QString()},
+        {Cash, QString(), QString(), QString()},
+        {Cash, QStringLiteral("01"), QString(), QStringLiteral("第1行 必须是明细部门：01")},
+        {Cash, QStringLiteral("99"), QString(), QStringLiteral("第1行 部门编码不存在：99")},
+        {Cash, QStringLiteral("0101010101"), QString(),
+         QStringLiteral("第1行 部门编码不存在：0101010101")},
+        {Cash, QString(), QStringLiteral("02"), QStringLiteral("第1行 项目编码不存在：02")},
+        {Cash, QString(), QStringLiteral("0101010101"),
+         QStringLiteral("第1行 项目编码不存在：0101010101")},
+        {Bank, QStringLiteral("0101"), QString(), QStringLiteral("第1行 科目1002001不核算部门")},
+        {Bank, QString(), QStringLiteral("01"), QStringLiteral("第1行 科目1002001不核算项目")},
+    };
+    int saved = 0;
+    for (const Case &c : cases) {
+        VoucherService s = service();
+        Voucher voucher = s.ini_input_pz(QDate(2024, 5, 26), QDate(2024, 5, 26));
+        fill(voucher, {{QStringLiteral("收款"), c.account, "100", "0"},
+                       {QStringLiteral("收款"), Receivable, "0", "100"}});
+        VoucherLine line = voucher.line(0);
+        line.bmbm = c.bmbm;
+        line.xmbm = c.xmbm;
+        voucher.setLine(0, line);
+        const VoucherSaveResult result = s.save_pz(voucher, {});
+        saved += c.refusal.isEmpty() ? 1 : 0;
+        EXPECT_EQ(result.check.message, c.refusal) << c.account.toStdString() << " "
+                                                   << c.bmbm.toStdString() << c.xmbm.toStdString();
+        EXPECT_EQ(result.kind,
+                  c.refusal.isEmpty() ? VoucherSaveResult::Saved : VoucherSaveResult::Refused);
+    }
+    EXPECT_EQ(storedLineCount(db()), saved * 2);
+}
+
 // Every amount and every voucher total stays where both backends store it exactly.
 TEST_F(VoucherTest, AmountsAndTotalsBeyondTheExactRangeAreRefused)
 {

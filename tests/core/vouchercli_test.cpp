@@ -128,6 +128,11 @@ TEST_F(VouchersCliTest, RefusesBadInputWithTheScreensMessages)
           "a|1122||1234567890123456.78"}, 2, Money::outOfRangeMessage()},
         {{"--date", "2024-05-10", "--line", "a|1001|1000000000000|", "--line",
           "a|1122||1000000000000"}, 2, Money::outOfRangeMessage()},
+        // Codes the pickers could never produce: refused by the core, not by the database.
+        {{"--date", "2024-05-10", "--line", "a|1001|1||ABCDEFGHIJ", "--line", "a|1122||1"}, 1,
+         QStringLiteral("第1行 科目1001不核算部门")},
+        {{"--date", "2024-05-10", "--line", "a|1001|1|||XX", "--line", "a|1122||1"}, 1,
+         QStringLiteral("第1行 科目1001不核算项目")},
         {{"--date", "2024-05-10", "--line", QString(41, QChar(0x6458)) + "|1001|1|", "--line",
           "a|1122||1"}, 2, {}},
     };

@@ -5,6 +5,7 @@
 #include "db/sql.h"
 #include "db/sqldialect.h"
 #include "db/transaction.h"
+#include "masterdata/accountlookup.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -121,6 +122,56 @@ VoucherCheck checkLine(const VoucherLine &line, int row,
     return {};
 }
 
+// The department and project of a line: only on an account that keeps them, and only a code
+// the pickers could offer (a department without sub-departments, an existing project). Lookups
+// are remembered for the lines of one check.
+class AuxiliaryCodes
+{
+public:
+    explicit AuxiliaryCodes(const QSqlDatabase &db) : m_db(db) {}
+
+    // Empty when the line's codes are acceptable.
+    QString refusal(const VoucherLine &line)
+    {
+        const QString department = line.bmbm.trimmed();
+        const QString project = line.xmbm.trimmed();
+        if (department.isEmpty() && project.isEmpty())
+            return {};
+        const CodeLookup &account = lookup(m_accounts, line.itembm.trimmed(), findAccount);
+        if (!department.isEmpty()) {
+            if (account.deptFlag != 1)
+                return QStringLiteral("科目%1不核算部门").arg(line.itembm.trimmed());
+            const CodeLookup &found = lookup(m_departments, department, findDepartment);
+            if (!found.found())
+                return QStringLiteral("部门编码不存在：%1").arg(department);
+            if (!found.isLeaf())
+                return QStringLiteral("必须是明细部门：%1").arg(department);
+        }
+        if (!project.isEmpty()) {
+            if (account.projFlag != 1)
+                return QStringLiteral("科目%1不核算项目").arg(line.itembm.trimmed());
+            if (!lookup(m_projects, project, findProject).found())
+                return QStringLiteral("项目编码不存在：%1").arg(project);
+        }
+        return {};
+    }
+
+private:
+    using Find = CodeLookup (*)(const QSqlDatabase &, const QString &);
+    const CodeLookup &lookup(QHash<QString, CodeLookup> &cache, const QString &code, Find find)
+    {
+        auto it = cache.find(code);
+        if (it == cache.end())
+            it = cache.insert(code, find(m_db, code));
+        return *it;
+    }
+
+    QSqlDatabase m_db;
+    QHash<QString, CodeLookup> m_accounts;
+    QHash<QString, CodeLookup> m_departments;
+    QHash<QString, CodeLookup> m_projects;
+};
+
 // Walks the lines with checks 1 to 6, keeping the totals and the first accounts of each side.
 VoucherCheck walkLines(const QSqlDatabase &db, const QList<VoucherLine> &lines,
                        const VoucherAsk &ask, const QSet<QString> *leaves = nullptr)
@@ -131,11 +182,14 @@ VoucherCheck walkLines(const QSqlDatabase &db, const QList<VoucherLine> &lines,
         leaves = &ownLeaves;
     }
     VoucherCheck run;
+    AuxiliaryCodes auxiliary(db);
     for (int row = 0; row < lines.size(); ++row) {
         const VoucherLine &line = lines.at(row);
         VoucherCheck lineCheck = checkLine(line, row, ask, leaves);
         if (!lineCheck.ok)
             return lineCheck;
+        if (const QString refusal = auxiliary.refusal(line); !refusal.isEmpty())
+            return VoucherCheck::refuse(lineMessage(row, refusal), VoucherField::Account, row);
         if (!line.jfje.isZero())
             run.debitTotal += line.jfje;
         else
