@@ -133,6 +133,8 @@ TEST_F(VouchersCliTest, RefusesBadInputWithTheScreensMessages)
          QStringLiteral("第1行 科目1001不核算部门")},
         {{"--date", "2024-05-10", "--line", "a|1001|1|||XX", "--line", "a|1122||1"}, 1,
          QStringLiteral("第1行 科目1001不核算项目")},
+        {{"--date", "2024-05-10", "--line", "a\tb|1001|1|", "--line", "a|1122||1"}, 1,
+         QStringLiteral("第1行 摘要不能含有制表符、换行等控制字符")},
         {{"--date", "2024-05-10", "--line", QString(41, QChar(0x6458)) + "|1001|1|", "--line",
           "a|1122||1"}, 2, {}},
     };

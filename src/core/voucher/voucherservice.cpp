@@ -4,6 +4,7 @@
 #include "db/dberror.h"
 #include "db/sql.h"
 #include "db/sqldialect.h"
+#include "db/textfields.h"
 #include "db/transaction.h"
 #include "masterdata/accountlookup.h"
 
@@ -114,6 +115,11 @@ VoucherCheck checkLine(const VoucherLine &line, int row,
     if (line.pzzy.trimmed().isEmpty())
         return VoucherCheck::refuse(lineMessage(row, QStringLiteral("必须填写摘要")),
                                     VoucherField::Summary, row);
+    if (const Status summary = TextFields::check(QStringLiteral("account"), QStringLiteral("pzzy"),
+                                                 QStringLiteral("摘要"), line.pzzy);
+        !summary)
+        return VoucherCheck::refuse(lineMessage(row, summary.message()), VoucherField::Summary,
+                                    row);
     for (const Money amount : {line.jfje, line.dfje, line.wbjf, line.wbdf}) {
         if (!Money::inRange(amount))
             return VoucherCheck::refuse(lineMessage(row, Money::outOfRangeMessage()),
