@@ -139,15 +139,16 @@ public:
     // Empty when the line's codes are acceptable.
     QString refusal(const VoucherLine &line)
     {
-        const QString department = line.bmbm.trimmed();
-        const QString project = line.xmbm.trimmed();
+        // As stored: a code with blanks around it is not the code the picker offers.
+        const QString &department = line.bmbm;
+        const QString &project = line.xmbm;
         if (department.isEmpty() && project.isEmpty())
             return {};
-        const CodeLookup &account = lookup(m_accounts, line.itembm.trimmed(), findAccount);
+        const CodeLookup account = lookup(m_accounts, line.itembm.trimmed(), findAccount);
         if (!department.isEmpty()) {
             if (account.deptFlag != 1)
                 return QStringLiteral("科目%1不核算部门").arg(line.itembm.trimmed());
-            const CodeLookup &found = lookup(m_departments, department, findDepartment);
+            const CodeLookup found = lookup(m_departments, department, findDepartment);
             if (!found.found())
                 return QStringLiteral("部门编码不存在：%1").arg(department);
             if (!found.isLeaf())
@@ -164,7 +165,7 @@ public:
 
 private:
     using Find = CodeLookup (*)(const QSqlDatabase &, const QString &);
-    const CodeLookup &lookup(QHash<QString, CodeLookup> &cache, const QString &code, Find find)
+    CodeLookup lookup(QHash<QString, CodeLookup> &cache, const QString &code, Find find)
     {
         auto it = cache.find(code);
         if (it == cache.end())
