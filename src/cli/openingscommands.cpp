@@ -63,6 +63,12 @@ int setOpening(CliSession &session, const CliArgs &args, int year, QTextStream &
                QTextStream &err)
 {
     const QStringList codes = args.positional();
+    for (const char *option : {"--ncye", "--ljjf", "--ljdf"}) {
+        if (Money::isOutOfRange(args.option(QString::fromLatin1(option)).value_or(QString()))) {
+            err << Money::outOfRangeMessage() << '\n';
+            return ExitUsage;
+        }
+    }
     Amounts amounts;
     if (codes.size() != 1 || !readAmount(args, "--ncye", &amounts.ncye)
         || !readAmount(args, "--ljjf", &amounts.ljjf) || !readAmount(args, "--ljdf", &amounts.ljdf))

@@ -79,9 +79,13 @@ QString parseLine(const QStringList &fields, VoucherLine *line)
             *target = *value;
         return value.has_value();
     };
-    if (!readMoney(2, &line->jfje) || !readMoney(3, &line->dfje) || !readMoney(6, &line->wbjf))
-        return QStringLiteral("金额无效（最多两位小数，不超过decimal(18,2)）：%1")
-            .arg(fields.join(QLatin1Char('|')));
+    if (!readMoney(2, &line->jfje) || !readMoney(3, &line->dfje) || !readMoney(6, &line->wbjf)) {
+        for (int index : {2, 3, 6}) {
+            if (Money::isOutOfRange(fields.value(index)))
+                return Money::outOfRangeMessage();
+        }
+        return QStringLiteral("金额无效（最多两位小数）：%1").arg(fields.join(QLatin1Char('|')));
+    }
     if (fields.size() > 4)
         line->bmbm = fields.at(4).trimmed();
     if (fields.size() > 5)

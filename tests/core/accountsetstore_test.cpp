@@ -68,6 +68,35 @@ TEST(AccountSetStore, NewSetsTakeMaxPlusOneAndDroppedIdsAreNotReused)
     EXPECT_THROW(books.open(QStringLiteral("lanx2")), DbError);
 }
 
+// A set that another workstation has open stays, on SQLite as on the server: dropping it under
+// that workstation would make every one of its writes fail.
+TEST(AccountSetStore, ASetOpenElsewhereIsNotDropped)
+{
+    TestBooks books;
+    const AccountSet set = books.createSet(QStringLiteral("在用"));
+    auto elsewhere = books.open(set.code, QStringLiteral("elsewhere"));
+    const auto year = [&elsewhere] {
+        return Sql::scalar(elsewhere->db(), QStringLiteral("select kjnf from ztInfo")).toInt();
+    };
+    EXPECT_EQ(year(), 1900);
+
+    try {
+        const Status dropped = books.store().drop(set.code);
+        ADD_FAILURE() << "dropped a set in use: " << dropped.message().toStdString();
+    } catch (const DbError &error) {
+        EXPECT_TRUE(error.message().startsWith(QStringLiteral("删除出错！")))
+            << error.message().toStdString();
+    }
+    EXPECT_EQ(codesOf(books.store().list()).last(), set.code);
+    Sql::exec(elsewhere->db(), QStringLiteral("update ztInfo set kjnf=2024"));
+    EXPECT_EQ(year(), 2024);
+
+    elsewhere.reset();
+    EXPECT_TRUE(books.store().drop(set.code).ok());
+    EXPECT_EQ(books.store().list().size(), 1);
+    EXPECT_THROW(books.open(set.code), DbError);
+}
+
 TEST(AccountSetStore, RefusesEmptyNamesAndDroppingTheFirstOrAnUnknownSet)
 {
     TestBooks books;

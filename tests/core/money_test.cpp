@@ -10,8 +10,8 @@ TEST(Money, ParsesExactCentsAndRejectsWhatIsNotAnAmount)
         {"0", 0},           {"12", 1200},          {"0.1", 10},        {"0.10", 10},
         {"-0.05", -5},      {"+3.5", 350},         {"1,234.56", 123456}, {" 7.00 ", 700},
         {".5", 50},         {"5.", 500},           {"0012.30", 1230},
-        {"9999999999999999.99", Money::MaxCents},
-        {"10000000000000000", std::nullopt},       // beyond decimal(18,2)
+        {"999,999,999,999.99", Money::MaxAmountCents},
+        {"-999999999999.99", -Money::MaxAmountCents},
         {"1.234", std::nullopt},                   // more than two decimals
         {"", std::nullopt}, {"-", std::nullopt},   {".", std::nullopt}, {"1e3", std::nullopt},
         {"12a", std::nullopt}, {"1.2.3", std::nullopt}, {",5", std::nullopt},
@@ -24,6 +24,30 @@ TEST(Money, ParsesExactCentsAndRejectsWhatIsNotAnAmount)
             EXPECT_EQ(parsed->cents(), *c.cents) << c.text;
         }
     }
+}
+
+// SQLite keeps 15 significant digits: amounts beyond what the books accept are refused, with a
+// message of their own rather than as malformed text.
+TEST(Money, AmountsBeyondTheExactRangeAreRefusedAsSuch)
+{
+    struct Case { const char *text; bool outOfRange; };
+    const Case cases[] = {
+        {"1234567890123456.78", true}, {"9999999999999999.99", true},
+        {"1000000000000", true},       {"-1,000,000,000,000.00", true},
+        {"99999999999999999999999", true},
+        {"999999999999.99", false},    {"12a", false}, {"1.234", false}, {"", false},
+    };
+    for (const Case &c : cases) {
+        const QString text = QString::fromLatin1(c.text);
+        EXPECT_EQ(Money::isOutOfRange(text), c.outOfRange) << c.text;
+        if (c.outOfRange) {
+            EXPECT_FALSE(Money::parse(text)) << c.text;
+        }
+    }
+    EXPECT_TRUE(Money::inRange(Money::fromCents(-Money::MaxAmountCents)));
+    EXPECT_FALSE(Money::inRange(Money::fromCents(Money::MaxAmountCents + 1)));
+    EXPECT_EQ(Money::outOfRangeMessage(),
+              QStringLiteral("金额超出范围，绝对值不能超过999,999,999,999.99"));
 }
 
 TEST(Money, FormatsAsTheBooksShowAmounts)

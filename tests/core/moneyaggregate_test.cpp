@@ -47,13 +47,36 @@ TEST_F(MoneyAggregate, StoredAmountsAddUpToTheCent)
     int line = 1;
     for (const auto &pair : amounts)
         Sql::exec(db(), insert,
-                  {line++, Money::parse(QString::fromUtf8(pair[0]))->toSqlValue(),
-                   Money::parse(QString::fromUtf8(pair[1]))->toSqlValue()});
+                  {line++, Money::fromSqlValue(QString::fromUtf8(pair[0])).toSqlValue(),
+                   Money::fromSqlValue(QString::fromUtf8(pair[1])).toSqlValue()});
     EXPECT_EQ(sumOf(QStringLiteral("jfje")).toFixed(), QStringLiteral("10000000000000.28"));
     EXPECT_EQ(sumOf(QStringLiteral("dfje")).toFixed(), QStringLiteral("0.30"));
     EXPECT_EQ(sumOf(QStringLiteral("jfje")) - sumOf(QStringLiteral("dfje")),
-              *Money::parse(u"9999999999999.98"));
+              Money::fromSqlValue(QStringLiteral("9999999999999.98")));
     // A single stored amount reads back exactly, too.
     EXPECT_EQ(Money::fromSqlValue(Sql::scalar(db(), QStringLiteral("select jfje from account where pzfl=2"))),
               *Money::parse(u"0.20"));
+}
+
+// Every amount the books accept comes back from the database exactly as it went in, alone and
+// in a sum, on both backends (SQLite keeps decimals as doubles).
+TEST_F(MoneyAggregate, EveryAcceptedAmountRoundTripsExactly)
+{
+    const char *amounts[] = {"0.01", "-0.01", "0.29", "1234567.89", "98765432109.87",
+                             "123456789012.34", "100000000000.01", "999999999999.99",
+                             "-999999999999.99", "555555555555.55"};
+    const QString insert = QStringLiteral(
+        "insert into account (kjnf,kjyf,pzbh,pzfl,itembm,jfje) values (2024,1,1,?,'1001',?)");
+    int line = 0;
+    for (const char *text : amounts) {
+        const std::optional<Money> amount = Money::parse(QString::fromLatin1(text));
+        ASSERT_TRUE(amount) << text;
+        Sql::exec(db(), insert, {++line, amount->toSqlValue()});
+        const QVariant stored = Sql::scalar(
+            db(), QStringLiteral("select jfje from account where pzfl=?"), {line});
+        EXPECT_EQ(Money::fromSqlValue(stored), *amount) << text;
+        const QString sum = QStringLiteral("select %1 from account where pzfl=?")
+                                .arg(m_conn->dialect().sumCents(QStringLiteral("jfje")));
+        EXPECT_EQ(Sql::scalar(db(), sum, {line}).toLongLong(), amount->cents()) << text;
+    }
 }

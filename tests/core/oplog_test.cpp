@@ -1,7 +1,9 @@
 #include "testbooks.h"
+#include "workstationzone.h"
 
 #include "app/appcontext.h"
 #include "app/oplog.h"
+#include "app/oplogquery.h"
 #include "app/syspublic.h"
 #include "app/tdm1.h"
 #include "db/sql.h"
@@ -62,4 +64,31 @@ TEST(Tdm1, LoadContextCopiesTheSetHeaderAndWriteOpLogUsesTheOperator)
     EXPECT_EQ(Sql::scalar(dm.ADOConnection1(), QStringLiteral("select czy from Oplog")).toString(),
               QStringLiteral("张三"));
     AppContext = AppContextRecord();
+}
+
+// The log keeps the workstation's wall-clock time, and the viewer's day bounds select by it,
+// whatever zone the server runs in.
+TEST(OpLog, TimesAreTheWorkstationsWallClock)
+{
+    const WorkstationZone shanghai("Asia/Shanghai");
+    TestBooks books;
+    auto conn = books.open(books.createSet().code);
+    const QSqlDatabase db = conn->db();
+    if (TestBooks::provider() == Provider::PostgreSQL)
+        Sql::exec(db, QStringLiteral("set time zone 'UTC'"));
+    ASSERT_TRUE(OpLog::write(db, QStringLiteral("a"), QStringLiteral("t"),
+                             QDateTime(QDate(2024, 6, 1), QTime(7, 5, 9))));
+    EXPECT_EQ(Sql::scalar(db, QStringLiteral("select rq from Oplog")).toDateTime(),
+              QDateTime(QDate(2024, 6, 1), QTime(7, 5)));
+
+    const auto count = [&db](const QDate &from, const QDate &to) {
+        QVariantList values;
+        const QString where = OpLog::condition({QString(), from, to}, &values);
+        return Sql::scalar(db, QStringLiteral("select count(*) from Oplog") + where, values)
+            .toInt();
+    };
+    EXPECT_EQ(count(QDate(2024, 6, 1), QDate()), 1);
+    EXPECT_EQ(count(QDate(2024, 6, 2), QDate()), 0);
+    EXPECT_EQ(count(QDate(), QDate(2024, 6, 2)), 1);
+    EXPECT_EQ(count(QDate(), QDate(2024, 6, 1)), 0); // the last day's entries after 00:00
 }

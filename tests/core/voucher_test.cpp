@@ -1,4 +1,5 @@
 #include "testbooks.h"
+#include "workstationzone.h"
 
 #include "db/dbconnection.h"
 #include "db/sql.h"
@@ -61,6 +62,11 @@ void fill(Voucher &voucher, const QList<Row> &rows)
 
 const QList<Row> SimpleRows = {{QStringLiteral("收款"), Cash, "100", "0"},
                                {QStringLiteral("收款"), Receivable, "0", "100"}};
+
+int storedLineCount(const QSqlDatabase &db)
+{
+    return Sql::scalar(db, QStringLiteral("select count(*) from account")).toInt();
+}
 
 } // namespace
 
@@ -156,6 +162,111 @@ TEST_F(VoucherTest, SavingStampsEveryLineAndComparesCentsExactly)
     EXPECT_EQ(read.maker, QStringLiteral("张三"));
     EXPECT_EQ(read.debitTotal(), m("0.30"));
     EXPECT_FALSE(VoucherService::is_pz_modified(read));
+}
+
+// A workstation east of the server's zone: midnight of the voucher's day is the afternoon before
+// in the server's zone. The date must stay the day entered, the one of the voucher's period.
+TEST_F(VoucherTest, DatesStayTheDayEnteredWhateverTheZones)
+{
+    const WorkstationZone shanghai("Asia/Shanghai");
+    if (TestBooks::provider() == Provider::PostgreSQL)
+        Sql::exec(db(), QStringLiteral("set time zone 'UTC'"));
+    const QDate first(2024, 6, 1);
+    const int number = save(first, SimpleRows);
+
+    const auto stored =
+        rows(QStringLiteral("rq, kjyf, cast(rq as varchar(30))"), 2024, 6, number);
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored[0][0].toDateTime().date(), first);
+    EXPECT_EQ(stored[0][1].toInt(), 6);
+    EXPECT_EQ(stored[0][2].toString().left(10), QStringLiteral("2024-06-01"));
+    EXPECT_EQ(service().ini_modified_pz({2024, 6, number}).header.date, first);
+    EXPECT_EQ(service().readLines({2024, 6, number}).value(1).rq, first);
+}
+
+// A line's department and project are only codes the pickers could have offered, and only on
+// accounts that keep them.
+TEST_F(VoucherTest, DepartmentsAndProjectsAreCheckedLikeThePickersOfferThem)
+{
+    Sql::exec(db(), QStringLiteral("update iteminfo set bmhs=1, xmhs=1 where itembm=?"), {Cash});
+    Sql::exec(db(), QStringLiteral("insert into bmbm (bmbm,bmmc,parent) values "
+                                   "('01','总部',-1),('0101','财务部',1)"));
+    Sql::exec(db(), QStringLiteral("insert into xmbm (xmbm,xmmc) values ('01','工程')"));
+    struct Case
+    {
+        QString account;
+        QString bmbm;
+        QString xmbm;
+        QString refusal; // empty: saved
+    };
+    const Case cases[] = {
+        {Cash, QStringLiteral("0101"), QStringLiteral("01"), QString()},
+        {Cash, QString(), QString(), QString()},
+        {Cash, QStringLiteral("01"), QString(), QStringLiteral("第1行 必须是明细部门：01")},
+        {Cash, QStringLiteral("99"), QString(), QStringLiteral("第1行 部门编码不存在：99")},
+        {Cash, QStringLiteral("0101010101"), QString(),
+         QStringLiteral("第1行 部门编码不存在：0101010101")},
+        {Cash, QString(), QStringLiteral("02"), QStringLiteral("第1行 项目编码不存在：02")},
+        {Cash, QString(), QStringLiteral("0101010101"),
+         QStringLiteral("第1行 项目编码不存在：0101010101")},
+        {Bank, QStringLiteral("0101"), QString(), QStringLiteral("第1行 科目1002001不核算部门")},
+        {Bank, QString(), QStringLiteral("01"), QStringLiteral("第1行 科目1002001不核算项目")},
+    };
+    int saved = 0;
+    for (const Case &c : cases) {
+        VoucherService s = service();
+        Voucher voucher = s.ini_input_pz(QDate(2024, 5, 26), QDate(2024, 5, 26));
+        fill(voucher, {{QStringLiteral("收款"), c.account, "100", "0"},
+                       {QStringLiteral("收款"), Receivable, "0", "100"}});
+        VoucherLine line = voucher.line(0);
+        line.bmbm = c.bmbm;
+        line.xmbm = c.xmbm;
+        voucher.setLine(0, line);
+        const VoucherSaveResult result = s.save_pz(voucher, {});
+        saved += c.refusal.isEmpty() ? 1 : 0;
+        EXPECT_EQ(result.check.message, c.refusal) << c.account.toStdString() << " "
+                                                   << c.bmbm.toStdString() << c.xmbm.toStdString();
+        EXPECT_EQ(result.kind,
+                  c.refusal.isEmpty() ? VoucherSaveResult::Saved : VoucherSaveResult::Refused);
+    }
+    EXPECT_EQ(storedLineCount(db()), saved * 2);
+}
+
+// Every amount and every voucher total stays where both backends store it exactly.
+TEST_F(VoucherTest, AmountsAndTotalsBeyondTheExactRangeAreRefused)
+{
+    const Money most = Money::fromCents(Money::MaxAmountCents);
+    const Money beyond = Money::fromCents(Money::MaxAmountCents + 1);
+    const Money half = Money::fromCents(Money::MaxAmountCents / 2 + 1);
+    const QString lineOne = QStringLiteral("第1行 ");
+    struct Case
+    {
+        QList<std::pair<Money, Money>> lines; // debit, credit
+        QString refusal;
+    };
+    const Case cases[] = {
+        {{{most, Money()}, {Money(), most}}, QString()},
+        {{{beyond, Money()}, {Money(), beyond}}, lineOne + Money::outOfRangeMessage()},
+        {{{Money(), -beyond}, {-beyond, Money()}}, lineOne + Money::outOfRangeMessage()},
+        {{{half, Money()}, {half, Money()}, {Money(), most}, {Money(), Money::fromCents(2)}},
+         QStringLiteral("凭证合计") + Money::outOfRangeMessage()},
+    };
+    for (const Case &c : cases) {
+        VoucherService s = service();
+        Voucher voucher = s.ini_input_pz(QDate(2024, 5, 26), QDate(2024, 5, 26));
+        for (int i = 0; i < c.lines.size(); ++i) {
+            VoucherLine line = voucher.line(i);
+            line.pzzy = QStringLiteral("大额");
+            line.itembm = i % 2 ? Receivable : Cash;
+            line.jfje = c.lines[i].first;
+            line.dfje = c.lines[i].second;
+            voucher.setLine(i, line);
+        }
+        const VoucherSaveResult result = s.save_pz(voucher, {});
+        EXPECT_EQ(result.check.message, c.refusal);
+    }
+    EXPECT_EQ(storedLineCount(db()), 2);
+    EXPECT_EQ(service().readLines({2024, 5, 1}).value(0).jfje, most);
 }
 
 TEST_F(VoucherTest, OppositeAccountFollowsTheSignOfEachLine)

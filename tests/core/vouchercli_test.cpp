@@ -4,6 +4,7 @@
 #include "clirun.h"
 #include "testbooks.h"
 
+#include "db/money.h"
 #include "db/sql.h"
 
 #include <gtest/gtest.h>
@@ -122,7 +123,18 @@ TEST_F(VouchersCliTest, RefusesBadInputWithTheScreensMessages)
          QStringLiteral("日期无效：2024-02-30")},
         {{"--date", "2024-05-10", "--line", "a|1001|1.005|", "--line", "a|1122||1.005"}, 2, {}},
         {{"--date", "2024-05-10", "--line", "a|1001|99999999999999999|", "--line",
-          "a|1122||99999999999999999"}, 2, {}},
+          "a|1122||99999999999999999"}, 2, Money::outOfRangeMessage()},
+        {{"--date", "2024-05-10", "--line", "a|1001|1234567890123456.78|", "--line",
+          "a|1122||1234567890123456.78"}, 2, Money::outOfRangeMessage()},
+        {{"--date", "2024-05-10", "--line", "a|1001|1000000000000|", "--line",
+          "a|1122||1000000000000"}, 2, Money::outOfRangeMessage()},
+        // Codes the pickers could never produce: refused by the core, not by the database.
+        {{"--date", "2024-05-10", "--line", "a|1001|1||ABCDEFGHIJ", "--line", "a|1122||1"}, 1,
+         QStringLiteral("第1行 科目1001不核算部门")},
+        {{"--date", "2024-05-10", "--line", "a|1001|1|||XX", "--line", "a|1122||1"}, 1,
+         QStringLiteral("第1行 科目1001不核算项目")},
+        {{"--date", "2024-05-10", "--line", "a\tb|1001|1|", "--line", "a|1122||1"}, 1,
+         QStringLiteral("第1行 摘要不能含有制表符、换行等控制字符")},
         {{"--date", "2024-05-10", "--line", QString(41, QChar(0x6458)) + "|1001|1|", "--line",
           "a|1122||1"}, 2, {}},
     };

@@ -1,11 +1,22 @@
 #include "testbooks.h"
 
 #include "app/homefolder.h"
+#include "db/dberror.h"
 #include "db/sql.h"
 
 #include <gtest/gtest.h>
 
 #include <QSqlQuery>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Set by scripts/pg-cluster.sh on the servers it starts, and by nothing else.
+const QString ThrowawayMark = QStringLiteral("lanx.throwaway_cluster");
+
+} // namespace
 
 Provider TestBooks::provider()
 {
@@ -18,21 +29,55 @@ TestBooks::TestBooks()
 {
     m_home = m_dir.path() + QStringLiteral("/home");
     m_settings.provider = provider();
-    m_settings.dataFolder = HomeFolder::dataFolder(m_home);
     if (m_settings.provider == Provider::PostgreSQL) {
-        const QString server = qEnvironmentVariable("LANX_TEST_PG");
-        const qsizetype colon = server.lastIndexOf(u':');
-        m_settings.server = server.left(colon);
-        m_settings.port = server.mid(colon + 1).toInt();
-        m_settings.user = qEnvironmentVariable("LANX_TEST_PG_USER", QStringLiteral("postgres"));
+        m_settings = testServerSettings();
         dropProgramDatabases(m_settings);
     }
+    m_settings.dataFolder = HomeFolder::dataFolder(m_home);
+}
+
+ConnectionSettings TestBooks::testServerSettings()
+{
+    ConnectionSettings settings;
+    settings.provider = Provider::PostgreSQL;
+    const QString server = qEnvironmentVariable("LANX_TEST_PG");
+    const qsizetype colon = server.lastIndexOf(u':');
+    settings.server = server.left(colon);
+    settings.port = server.mid(colon + 1).toInt();
+    settings.user = qEnvironmentVariable("LANX_TEST_PG_USER", QStringLiteral("postgres"));
+    return settings;
+}
+
+QString TestBooks::throwawayServerRefusal(const ConnectionSettings &settings)
+{
+    const QString server = QStringLiteral("%1:%2").arg(settings.server).arg(settings.port);
+    try {
+        DbConnection probe(QStringLiteral("test-mark-probe"), settings,
+                           QStringLiteral("postgres"));
+        const QVariant mark = Sql::scalar(
+            probe.db(), QStringLiteral("select current_setting(?, true)"), {ThrowawayMark});
+        if (mark.toString() == QLatin1String("on"))
+            return {};
+    } catch (const DbError &error) {
+        return QStringLiteral("cannot check the PostgreSQL server %1: %2")
+            .arg(server, error.message());
+    }
+    return QStringLiteral("refusing to run on the PostgreSQL server %1: it was not started by "
+                          "scripts/pg-cluster.sh (setting %2 is not on), and the tests drop the "
+                          "program's databases on the server they use. Start the throwaway "
+                          "cluster with: source scripts/pg-cluster.sh && pg_cluster_start")
+        .arg(server, ThrowawayMark);
 }
 
 TestBooks::~TestBooks() = default;
 
 void TestBooks::dropProgramDatabases(const ConnectionSettings &settings)
 {
+    // Checked again here, not only at start-up: benchmarks and other programs reach this too.
+    if (const QString refusal = throwawayServerRefusal(settings); !refusal.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(refusal));
+        std::exit(EXIT_FAILURE);
+    }
     DbConnection maintenance(QStringLiteral("test-maintenance"), settings,
                              QStringLiteral("postgres"));
     QSqlQuery names = Sql::exec(maintenance.db(),

@@ -12,6 +12,8 @@
 // A fresh home folder on the backend this test run is for: SQLite files in a temporary folder,
 // or the throwaway PostgreSQL server named by LANX_TEST_PG ("host:port"), from which the
 // databases of earlier runs are removed first. LANX_TEST_PROVIDER picks the backend.
+// Removing databases is refused, and the program stopped, on a server that was not started by
+// scripts/pg-cluster.sh: a LANX_TEST_PG pointing at real books by mistake must not destroy them.
 class TestBooks
 {
 public:
@@ -19,6 +21,11 @@ public:
     ~TestBooks();
 
     static Provider provider();
+    // The settings of the PostgreSQL test server named by LANX_TEST_PG.
+    static ConnectionSettings testServerSettings();
+    // Empty when the server carries the mark of the throwaway test cluster, otherwise why it is
+    // refused (the server cannot be reached, or is not the throwaway cluster).
+    static QString throwawayServerRefusal(const ConnectionSettings &settings);
     // lanx-cli connection options for this backend.
     QStringList cliConnectionOptions() const;
 

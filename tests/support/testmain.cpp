@@ -29,6 +29,14 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "LANX_TEST_PG is not set: no PostgreSQL server to test on\n");
         return SkipStatus;
     }
+    if (TestBooks::provider() == Provider::PostgreSQL) {
+        const QString refusal =
+            TestBooks::throwawayServerRefusal(TestBooks::testServerSettings());
+        if (!refusal.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(refusal));
+            return 1;
+        }
+    }
     ::testing::InitGoogleTest(&argc, argv);
 #ifdef LANX_TEST_GUI
     UnansweredDialogGuard guard;

@@ -14,7 +14,7 @@ bool write(const QSqlDatabase &db, const QString &operatorName, const QString &t
     QDateTime minute = when;
     minute.setTime(QTime(when.time().hour(), when.time().minute()));
     Sql::exec(db, QStringLiteral("insert into Oplog (id,czy,title,rq) values (?,?,?,?)"),
-              {id, operatorName, text, minute});
+              {id, operatorName, text, Sql::dateTimeValue(minute)});
     return true;
 }
 

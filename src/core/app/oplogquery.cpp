@@ -16,11 +16,11 @@ QString condition(const Filter &filter, QVariantList *values)
     }
     if (filter.from.isValid()) {
         text += QStringLiteral(" and rq >= ?");
-        values->append(QDateTime(filter.from, QTime(0, 0)));
+        values->append(Sql::dateValue(filter.from));
     }
     if (filter.to.isValid()) {
         text += QStringLiteral(" and rq <= ?");
-        values->append(QDateTime(filter.to, QTime(0, 0)));
+        values->append(Sql::dateValue(filter.to));
     }
     return text;
 }

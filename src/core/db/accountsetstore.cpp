@@ -4,6 +4,7 @@
 #include "db/schema.h"
 #include "db/sql.h"
 #include "db/templatebuilder.h"
+#include "db/textfields.h"
 
 #include <QSqlQuery>
 
@@ -154,6 +155,8 @@ Result<AccountSet> AccountSetStore::addSet(
         return Refusal{NameMissing};
     if (trimmed.size() > NameMaxLength)
         return Refusal{QStringLiteral("帐套名称不能超过%1个字符。   ").arg(NameMaxLength)};
+    if (TextFields::hasControlCharacters(trimmed))
+        return Refusal{TextFields::controlCharactersMessage(QStringLiteral("帐套名称"))};
 
     SetListLock lock(dialect(), master());
     const int id =
@@ -182,6 +185,8 @@ Status AccountSetStore::rename(int id, const QString &name)
         return Refusal{NameMissing};
     if (trimmed.size() > NameMaxLength)
         return Refusal{QStringLiteral("帐套名称不能超过%1个字符。   ").arg(NameMaxLength)};
+    if (TextFields::hasControlCharacters(trimmed))
+        return Refusal{TextFields::controlCharactersMessage(QStringLiteral("帐套名称"))};
     Sql::exec(master(), QStringLiteral("update lxfs_ztmc set ztmc=? where id=?"), {trimmed, id});
     return Done{};
 }

@@ -1,8 +1,31 @@
 #include "db/money.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 std::optional<Money> Money::parse(QStringView text)
+{
+    return parseDecimal(text, MaxAmountCents);
+}
+
+bool Money::isOutOfRange(QStringView text)
+{
+    if (parse(text))
+        return false;
+    // Well formed but too large: a sign, digits (grouped or not) and at most two decimals.
+    static const QRegularExpression amount(
+        QStringLiteral("^\\s*[+-]?[0-9][0-9,]*(\\.[0-9]{0,2})?\\s*$"));
+    return amount.match(text).hasMatch();
+}
+
+QString Money::outOfRangeMessage()
+{
+    return QStringLiteral("金额超出范围，绝对值不能超过")
+           + fromCents(MaxAmountCents).toDisplay();
+}
+
+std::optional<Money> Money::parseDecimal(QStringView text, qint64 maxCents)
 {
     QStringView s = text.trimmed();
     bool negative = false;
@@ -41,7 +64,7 @@ std::optional<Money> Money::parse(QStringView text)
     if (decimals == 1)
         fraction *= 10;
     const qint64 cents = whole * 100 + fraction;
-    if (cents > MaxCents)
+    if (cents > maxCents)
         return std::nullopt;
     return Money(negative ? -cents : cents);
 }
@@ -57,7 +80,7 @@ Money Money::fromSqlValue(const QVariant &value)
     case QMetaType::ULongLong:
         return Money(value.toLongLong() * 100);
     case QMetaType::QString:
-        if (auto exact = parse(value.toString()))
+        if (auto exact = parseDecimal(value.toString(), MaxCents))
             return *exact;
         break;
     default:

@@ -13,13 +13,26 @@ class Money
 public:
     // decimal(18,2) holds at most 16 integer digits.
     static constexpr qint64 MaxCents = 999'999'999'999'999'999LL;
+    // The largest amount the books accept, in a line, an opening figure or a voucher's total.
+    // SQLite keeps decimals as doubles that come back exact to 15 significant digits; twelve
+    // integer digits leave room for balances that add up many such amounts.
+    static constexpr qint64 MaxAmountCents = 99'999'999'999'999LL;
+    static constexpr bool inRange(Money amount)
+    {
+        return amount.m_cents <= MaxAmountCents && amount.m_cents >= -MaxAmountCents;
+    }
+    // The refusal of an amount beyond MaxAmountCents, the same on every path.
+    static QString outOfRangeMessage();
 
     constexpr Money() = default;
     static constexpr Money fromCents(qint64 cents) { return Money(cents); }
 
     // Parses user or file text: an optional sign, digits with optional thousands commas, and at
-    // most two decimals. Anything else, or a value beyond decimal(18,2), gives nothing.
+    // most two decimals. Anything else, or a value beyond MaxAmountCents, gives nothing.
     static std::optional<Money> parse(QStringView text);
+    // True when the text is a well-formed amount that lies beyond MaxAmountCents, so that the
+    // caller can say so instead of calling it malformed.
+    static bool isOutOfRange(QStringView text);
 
     // Reads a column value as either backend returns it: an exact decimal string (PostgreSQL
     // numeric), a double (SQLite REAL, rounded to the cent), an integer, or NULL (zero).
@@ -48,6 +61,7 @@ public:
 
 private:
     constexpr explicit Money(qint64 cents) : m_cents(cents) {}
+    static std::optional<Money> parseDecimal(QStringView text, qint64 maxCents);
     QString format(bool group, bool trimDecimals) const;
 
     qint64 m_cents = 0;

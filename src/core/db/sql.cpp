@@ -59,4 +59,17 @@ void execBatch(const QSqlDatabase &db, const QString &statement, const QList<QVa
     }
 }
 
+QVariant dateTimeValue(const QDateTime &when)
+{
+    if (!when.isValid())
+        return QVariant();
+    return when.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+}
+
+QVariant dateValue(const QDate &date)
+{
+    return date.isValid() ? dateTimeValue(QDateTime(date, QTime(0, 0)))
+                          : QVariant();
+}
+
 } // namespace Sql

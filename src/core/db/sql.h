@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
@@ -17,5 +18,13 @@ QVariant scalar(const QSqlDatabase &db, const QString &statement, const QVariant
 // Runs a statement prepared once with the rows of values given, one execution per row.
 void execBatch(const QSqlDatabase &db, const QString &statement,
                const QList<QVariantList> &rows);
+
+// The value to bind for a `datetime` column: the wall-clock time of the books as text without a
+// zone ("2024-02-01T00:00:00.000", the form SQLite files have always held). A QDateTime bound as
+// such reaches PostgreSQL converted to UTC, and a workstation east of the server's zone then
+// stores the day before. NULL for an invalid value.
+QVariant dateTimeValue(const QDateTime &when);
+// A date as its midnight, as dateTimeValue.
+QVariant dateValue(const QDate &date);
 
 } // namespace Sql

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
+#include <QSqlQuery>
 
 #include <cstdio>
 #include <exception>
@@ -16,6 +17,8 @@ namespace {
 
 // How long a statement waits for another process's write lock before it gives up.
 constexpr int BusyTimeoutMs = 30000;
+// Dropping waits only for a passing transaction: an open set is refused, not waited for.
+constexpr int DropWaitMs = 1000;
 
 const QString FileSuffix = QStringLiteral(".db");
 
@@ -210,9 +213,64 @@ void SqliteDialect::dropDatabase(const QSqlDatabase &master, const QString &cata
 {
     requirePlainName(catalog);
     const QString path = fileOf(folderOf(master), catalog);
-    if (QFileInfo::exists(path) && !QFile::remove(path))
-        throw DbError(QStringLiteral("无法删除数据库文件：%1").arg(path));
+    if (QFileInfo::exists(path))
+        removeUnused(path);
     removeWithCompanions(path);
+}
+
+namespace {
+
+bool isBusy(const QSqlQuery &query)
+{
+    // SQLITE_BUSY and SQLITE_LOCKED. Any other failure (a file that is no database, such as a
+    // template whose building broke off) does not stop the removal.
+    const QString code = query.lastError().nativeErrorCode();
+    return code == QLatin1String("5") || code == QLatin1String("6");
+}
+
+bool inUseElsewhere(const QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("PRAGMA journal_mode=DELETE")))
+        return isBusy(query);
+    if (query.next()
+        && query.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+        return true;
+    query.finish();
+    if (!query.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"))
+        || !query.exec(QStringLiteral("BEGIN EXCLUSIVE")))
+        return isBusy(query);
+    return false;
+}
+
+} // namespace
+
+void SqliteDialect::removeUnused(const QString &path)
+{
+    // Every connection of a database in WAL mode holds a shared lock on the file for as long as
+    // it is open, and leaving WAL mode needs the only lock: it fails while another workstation
+    // has the set open, as DROP DATABASE does on a server. The exclusive lock taken then is held
+    // until the file is gone, so that nobody opens the set in between.
+    const QString name = QStringLiteral("lanx-drop-%1").arg(quintptr(&path));
+    QString refusal;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(DropWaitMs));
+        if (!db.open()) {
+            refusal = db.lastError().text();
+        } else {
+            if (inUseElsewhere(db))
+                refusal = QStringLiteral("数据库正在使用中：%1").arg(path);
+            else if (!QFile::remove(path))
+                refusal = QStringLiteral("无法删除数据库文件：%1").arg(path);
+            db.close();
+        }
+        db = QSqlDatabase();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!refusal.isEmpty())
+        throw DbError(refusal);
 }
 
 void SqliteDialect::renameDatabase(const QSqlDatabase &master, const QString &from,

@@ -37,6 +37,8 @@ public:
 private:
     static QString folderOf(const QSqlDatabase &master);
     static void vacuumInto(const QSqlDatabase &source, const QString &target);
+    // Removes the database file unless another connection has it open. Throws DbError.
+    static void removeUnused(const QString &path);
     // Runs work on a read-only connection of its own to any SQLite file.
     static void readFile(const QString &path,
                          const std::function<void(const QSqlDatabase &)> &work);

@@ -2,6 +2,7 @@
 
 #include "app/scramble.h"
 #include "db/sql.h"
+#include "db/textfields.h"
 #include "db/transaction.h"
 #include "login/passwordhash.h"
 
@@ -48,6 +49,8 @@ std::optional<Refusal> checkName(const QSqlDatabase &db, const QString &name, in
         return Refusal{QStringLiteral("请输入姓名。   ")};
     if (name.size() > NameMaxLength)
         return Refusal{QStringLiteral("操作员姓名不能超过%1个字符。   ").arg(NameMaxLength)};
+    if (TextFields::hasControlCharacters(name))
+        return Refusal{TextFields::controlCharactersMessage(QStringLiteral("操作员姓名"))};
     // Names are matched without regard to letter case at login, so two operators may not
     // share one.
     for (const Operator &other : list(db)) {

@@ -3,6 +3,7 @@
 #include "app/syspublic.h"
 #include "db/money.h"
 #include "db/sql.h"
+#include "db/textfields.h"
 #include "db/transaction.h"
 
 #include <QSqlQuery>
@@ -183,6 +184,32 @@ ChartOfAccounts::Draft ChartOfAccounts::draftFor(const AccountRecord &account) c
     return draft;
 }
 
+namespace {
+
+// The texts of an account against their columns: no control characters, not too long.
+Status checkTexts(const AccountRecord &account)
+{
+    const struct
+    {
+        const char *column;
+        QString label;
+        QString text;
+    } texts[] = {
+        {"itemmc", QStringLiteral("科目名称"), account.itemmc},
+        {"wbmc", QStringLiteral("外币名称"), account.wbhs == 1 ? account.wbmc : QString()},
+        {"erpKmcode", QStringLiteral("ERP科目编码"), account.erpKmcode},
+    };
+    for (const auto &field : texts) {
+        const Status checked = TextFields::check(
+            QStringLiteral("iteminfo"), QString::fromLatin1(field.column), field.label, field.text);
+        if (!checked)
+            return checked;
+    }
+    return Done{};
+}
+
+} // namespace
+
 Result<AccountRecord> ChartOfAccounts::save(const Draft &draft, int year) const
 {
     const QString segment = draft.segment.trimmed();
@@ -197,6 +224,8 @@ Result<AccountRecord> ChartOfAccounts::save(const Draft &draft, int year) const
         return Refusal{CodeLengthWrong};
     if (draft.account.itemmc.trimmed().isEmpty())
         return Refusal{NameMissing};
+    if (const Status texts = checkTexts(draft.account); !texts)
+        return Refusal{texts.message()};
     const bool taken =
         isNew ? exists(m_db, QStringLiteral("select 1 from iteminfo where itembm=?"), {code})
               : exists(m_db, QStringLiteral("select 1 from iteminfo where itembm=? and itembm<>?"),

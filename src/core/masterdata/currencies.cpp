@@ -1,6 +1,7 @@
 #include "masterdata/currencies.h"
 
 #include "db/sql.h"
+#include "db/textfields.h"
 
 #include <QSqlQuery>
 
@@ -18,6 +19,8 @@ std::optional<Refusal> checkName(const QSqlDatabase &db, const QString &name,
         return Refusal{QStringLiteral("请输入币种名称。")};
     if (name.size() > NameMaxLength)
         return Refusal{QStringLiteral("币种名称不能超过%1个字符。").arg(NameMaxLength)};
+    if (TextFields::hasControlCharacters(name))
+        return Refusal{TextFields::controlCharactersMessage(QStringLiteral("币种名称"))};
     const QVariant other =
         oldName.isNull()
             ? Sql::scalar(db, QStringLiteral("select name from moneyhl where name = ?"), {name})

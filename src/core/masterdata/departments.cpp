@@ -2,6 +2,7 @@
 
 #include "app/syspublic.h"
 #include "db/sql.h"
+#include "db/textfields.h"
 
 #include <QSqlQuery>
 
@@ -116,6 +117,8 @@ Result<QString> save(const QSqlDatabase &db, const QString &parentCode, const QS
         return Refusal{QStringLiteral("请输入部门名称")};
     if (name.trimmed().size() > NameMaxLength)
         return Refusal{QStringLiteral("部门名称不能超过%1个字符。").arg(NameMaxLength)};
+    if (TextFields::hasControlCharacters(name))
+        return Refusal{TextFields::controlCharactersMessage(QStringLiteral("部门名称"))};
     if (adding) {
         if (const std::optional<Refusal> refusal = checkNewParent(db, parentCode))
             return *refusal;

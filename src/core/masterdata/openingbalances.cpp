@@ -118,6 +118,10 @@ Result<Row> set(const QSqlDatabase &db, const Period &period, int year, const QS
     const Result<Access> access = chooseYear(period, year);
     if (!access)
         return Refusal{access.message()};
+    for (const std::optional<Money> &amount : {amounts.ncye, amounts.ljjf, amounts.ljdf}) {
+        if (amount && !Money::inRange(*amount))
+            return Refusal{Money::outOfRangeMessage()};
+    }
     if (amounts.ncye && !access->ncye)
         return Refusal{QStringLiteral("以前年度的期初数据只能查看，不能修改。")};
     if ((amounts.ljjf || amounts.ljdf) && !access->accumulated) {

@@ -1,6 +1,7 @@
 #include "masterdata/projects.h"
 
 #include "db/sql.h"
+#include "db/textfields.h"
 
 #include <QSqlQuery>
 
@@ -31,6 +32,8 @@ Result<QString> save(const QSqlDatabase &db, const QString &code, const QString 
         return Refusal{QStringLiteral("项目编码最多%1位。").arg(CodeMaxLength)};
     if (name.trimmed().size() > NameMaxLength)
         return Refusal{QStringLiteral("项目名称不能超过%1个字符。").arg(NameMaxLength)};
+    if (TextFields::hasControlCharacters(typed) || TextFields::hasControlCharacters(name))
+        return Refusal{TextFields::controlCharactersMessage(QStringLiteral("项目编码和名称"))};
     const bool adding = oldCode.isNull();
     const QVariant taken =
         adding ? Sql::scalar(db, QStringLiteral("select xmbm from xmbm where xmbm = ?"), {typed})

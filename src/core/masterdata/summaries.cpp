@@ -1,6 +1,7 @@
 #include "masterdata/summaries.h"
 
 #include "db/sql.h"
+#include "db/textfields.h"
 
 #include <QSqlQuery>
 
@@ -18,6 +19,8 @@ std::optional<Refusal> checkInfo(const QString &info)
         return Refusal{QStringLiteral("请输入摘要")};
     if (info.trimmed().size() > InfoMaxLength)
         return Refusal{QStringLiteral("摘要不能超过%1个字符。").arg(InfoMaxLength)};
+    if (TextFields::hasControlCharacters(info))
+        return Refusal{TextFields::controlCharactersMessage(QStringLiteral("摘要"))};
     return std::nullopt;
 }
 

@@ -4,7 +4,9 @@
 #include "db/dberror.h"
 #include "db/sql.h"
 #include "db/sqldialect.h"
+#include "db/textfields.h"
 #include "db/transaction.h"
+#include "masterdata/accountlookup.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -21,11 +23,6 @@ constexpr int SaveAttempts = 5;
 QString lineMessage(int row, const QString &rest)
 {
     return QStringLiteral("第") + QString::number(row + 1) + QStringLiteral("行 ") + rest;
-}
-
-QVariant dateValue(const QDate &date)
-{
-    return date.isValid() ? QVariant(QDateTime(date, QTime(0, 0))) : QVariant();
 }
 
 QDate dateOf(const QVariant &value)
@@ -118,8 +115,69 @@ VoucherCheck checkLine(const VoucherLine &line, int row,
     if (line.pzzy.trimmed().isEmpty())
         return VoucherCheck::refuse(lineMessage(row, QStringLiteral("必须填写摘要")),
                                     VoucherField::Summary, row);
+    if (const Status summary = TextFields::check(QStringLiteral("account"), QStringLiteral("pzzy"),
+                                                 QStringLiteral("摘要"), line.pzzy);
+        !summary)
+        return VoucherCheck::refuse(lineMessage(row, summary.message()), VoucherField::Summary,
+                                    row);
+    for (const Money amount : {line.jfje, line.dfje, line.wbjf, line.wbdf}) {
+        if (!Money::inRange(amount))
+            return VoucherCheck::refuse(lineMessage(row, Money::outOfRangeMessage()),
+                                        VoucherField::Debit, row);
+    }
     return {};
 }
+
+// The department and project of a line: only on an account that keeps them, and only a code
+// the pickers could offer (a department without sub-departments, an existing project). Lookups
+// are remembered for the lines of one check.
+class AuxiliaryCodes
+{
+public:
+    explicit AuxiliaryCodes(const QSqlDatabase &db) : m_db(db) {}
+
+    // Empty when the line's codes are acceptable.
+    QString refusal(const VoucherLine &line)
+    {
+        // As stored: a code with blanks around it is not the code the picker offers.
+        const QString &department = line.bmbm;
+        const QString &project = line.xmbm;
+        if (department.isEmpty() && project.isEmpty())
+            return {};
+        const CodeLookup account = lookup(m_accounts, line.itembm.trimmed(), findAccount);
+        if (!department.isEmpty()) {
+            if (account.deptFlag != 1)
+                return QStringLiteral("科目%1不核算部门").arg(line.itembm.trimmed());
+            const CodeLookup found = lookup(m_departments, department, findDepartment);
+            if (!found.found())
+                return QStringLiteral("部门编码不存在：%1").arg(department);
+            if (!found.isLeaf())
+                return QStringLiteral("必须是明细部门：%1").arg(department);
+        }
+        if (!project.isEmpty()) {
+            if (account.projFlag != 1)
+                return QStringLiteral("科目%1不核算项目").arg(line.itembm.trimmed());
+            if (!lookup(m_projects, project, findProject).found())
+                return QStringLiteral("项目编码不存在：%1").arg(project);
+        }
+        return {};
+    }
+
+private:
+    using Find = CodeLookup (*)(const QSqlDatabase &, const QString &);
+    CodeLookup lookup(QHash<QString, CodeLookup> &cache, const QString &code, Find find)
+    {
+        auto it = cache.find(code);
+        if (it == cache.end())
+            it = cache.insert(code, find(m_db, code));
+        return *it;
+    }
+
+    QSqlDatabase m_db;
+    QHash<QString, CodeLookup> m_accounts;
+    QHash<QString, CodeLookup> m_departments;
+    QHash<QString, CodeLookup> m_projects;
+};
 
 // Walks the lines with checks 1 to 6, keeping the totals and the first accounts of each side.
 VoucherCheck walkLines(const QSqlDatabase &db, const QList<VoucherLine> &lines,
@@ -131,11 +189,14 @@ VoucherCheck walkLines(const QSqlDatabase &db, const QList<VoucherLine> &lines,
         leaves = &ownLeaves;
     }
     VoucherCheck run;
+    AuxiliaryCodes auxiliary(db);
     for (int row = 0; row < lines.size(); ++row) {
         const VoucherLine &line = lines.at(row);
         VoucherCheck lineCheck = checkLine(line, row, ask, leaves);
         if (!lineCheck.ok)
             return lineCheck;
+        if (const QString refusal = auxiliary.refusal(line); !refusal.isEmpty())
+            return VoucherCheck::refuse(lineMessage(row, refusal), VoucherField::Account, row);
         if (!line.jfje.isZero())
             run.debitTotal += line.jfje;
         else
@@ -145,6 +206,8 @@ VoucherCheck walkLines(const QSqlDatabase &db, const QList<VoucherLine> &lines,
         if (run.firstCreditAccount.isEmpty() && (line.jfje < Money() || line.dfje > Money()))
             run.firstCreditAccount = line.itembm;
     }
+    if (!Money::inRange(run.debitTotal) || !Money::inRange(run.creditTotal))
+        return VoucherCheck::refuse(QStringLiteral("凭证合计") + Money::outOfRangeMessage());
     return run;
 }
 
@@ -195,7 +258,7 @@ VoucherLine lineFromQuery(const QSqlQuery &query)
 
 QVariantList insertValues(const VoucherLine &line)
 {
-    return {line.kjnf, line.kjyf, line.pzbh, line.pzfl, dateValue(line.rq), line.pzzy,
+    return {line.kjnf, line.kjyf, line.pzbh, line.pzfl, Sql::dateValue(line.rq), line.pzzy,
             line.itembm, line.jfje.toSqlValue(), line.dfje.toSqlValue(), line.wbjf.toSqlValue(),
             line.wbdf.toSqlValue(), line.hl, line.bmbm, line.xmbm, line.zd, line.fh, line.jz,
             line.dfkm, line.fjs, line.fhbz, line.jzbz, line.pzly, line.xjllcf, line.total,
