@@ -9,6 +9,9 @@
 #include "report/reportrenderer.h"
 #include "report/reportstore.h"
 #include "rowset/rowsetmodel.h"
+#include "voucher/voucherlists.h"
+#include "voucher/voucherprint.h"
+#include "voucher/voucherservice.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +21,8 @@
 
 namespace {
 
+constexpr int EnterVouchersRight = 1; // bz1 凭证录入
+constexpr int QueryVouchersRight = 2; // bz2 凭证查询
 constexpr int ChartRight = 13;        // bz13 帐务基础资料
 constexpr int UsageLogRight = 16;     // bz16 管理上机日志
 
@@ -98,10 +103,36 @@ std::optional<RowsBuilder> usageLogRows(const CliArgs &args, QTextStream &err)
     return [filter](const QSqlDatabase &db) -> Result<RowSet> { return OpLog::list(db, filter); };
 }
 
+// One stored voucher as the voucher screen prints it, its names filled as the screen shows them.
+std::optional<RowsBuilder> voucherRows(const CliArgs &args, QTextStream &err)
+{
+    const std::optional<int> year = wholeNumber(args, QStringLiteral("--year"), 1, 9999, {}, err);
+    const std::optional<int> month = wholeNumber(args, QStringLiteral("--month"), 1, 12, {}, err);
+    const std::optional<int> number =
+        wholeNumber(args, QStringLiteral("--number"), 1, 9999, {}, err);
+    if (!year || !month || !number)
+        return std::nullopt;
+    const VoucherKey key{*year, *month, *number};
+    return [key](const QSqlDatabase &db) -> Result<RowSet> {
+        Voucher voucher = VoucherService(db, VoucherSession::fromAppContext()).ini_modified_pz(key);
+        if (voucher.lineCount() == 0)
+            return Refusal{QStringLiteral("凭证不存在：%1-%2 %3")
+                               .arg(key.year)
+                               .arg(key.month)
+                               .arg(key.number)};
+        VoucherLists lists;
+        lists.load(db, AppContext.LevelLen1);
+        lists.fillNames(voucher);
+        return VoucherPrint::rows(voucher);
+    };
+}
+
 // Every list a screen prints today.
 const QList<Printable> &printables()
 {
     static const QList<Printable> lists = {
+        {QStringLiteral("rpt11"), QStringLiteral("rpt11 记帐凭证 --year 年 --month 月 --number 凭证号"),
+         {EnterVouchersRight, QueryVouchersRight}, voucherRows},
         {QStringLiteral("rpt61"), QStringLiteral("rpt61 科目字典 [--level 级次]"), {ChartRight},
          chartRows},
         {QStringLiteral("rpt66"),

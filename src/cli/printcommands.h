@@ -11,9 +11,10 @@
 //                         [--var 名称=值 ...] [family options]
 // Renders a printable list with a template of its family from the account set to a PDF file
 // (or the spreadsheet export, CSV). The rows come from the same core builder as the screen
-// that prints the list, so both print the same rows. The lists: "rpt61" (chart of accounts;
-// --level N, default 6: every level) and "rpt66" (usage log; --czy NAME, --from yyyy-mm-dd,
-// --to yyyy-mm-dd as the viewer's condition dialog).
+// that prints the list, so both print the same rows. The lists: "rpt11" (one voucher; --year
+// Y --month M --number N; the right to enter or to query vouchers), "rpt61" (chart of
+// accounts; --level N, default 6: every level) and "rpt66" (usage log; --czy NAME, --from
+// yyyy-mm-dd, --to yyyy-mm-dd as the viewer's condition dialog).
 
 // True when the command line asks for the print group; decided before the application object
 // exists, since that group needs a GUI application.
