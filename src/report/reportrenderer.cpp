@@ -11,7 +11,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
+#include <QPagedPaintDevice>
 #include <QSaveFile>
 
 namespace {
@@ -778,30 +778,17 @@ bool ReportRenderer::exportPdf(const QString &path, QString *error) const
     return true;
 }
 
-void ReportRenderer::preparePrinter(QPrinter *printer) const
+void ReportRenderer::paintPages(QPagedPaintDevice &device, int first, int last) const
 {
-    printer->setFullPage(true);
-    printer->setPageLayout(m_template.page.pageLayout());
-    printer->setDocName(m_template.title);
-}
-
-void ReportRenderer::print(QPrinter *printer) const
-{
-    printer->setFullPage(true);
     QPainter painter;
-    if (!painter.begin(printer))
+    if (!painter.begin(&device))
         return;
-    const double pixelsPerMm = printer->resolution() / 25.4;
-    const int pages = pageCount();
-    int from = 1;
-    int to = pages;
-    if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
-        from = qMax(1, printer->fromPage());
-        to = qMin(pages, printer->toPage() > 0 ? printer->toPage() : pages);
-    }
-    for (int page = from; page <= to; ++page) {
-        if (page > from)
-            printer->newPage();
+    const double pixelsPerMm = device.logicalDpiX() / 25.4;
+    first = qMax(1, first);
+    last = qMin(pageCount(), last);
+    for (int page = first; page <= last; ++page) {
+        if (page > first)
+            device.newPage();
         paintPage(painter, page - 1, pixelsPerMm);
     }
     painter.end();
