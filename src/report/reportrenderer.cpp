@@ -257,6 +257,62 @@ public:
     QStringList texts;
 };
 
+class LayoutSink : public ReportRenderer::Sink
+{
+public:
+    void fill(const QRectF &, const QColor &) override { ++m_fills; }
+    void line(const QPointF &, const QPointF &, double) override { ++m_rules; }
+    void box(const QRectF &, double) override { ++m_boxes; }
+    void text(const QRectF &r, int flags, const ReportFont &font, const QString &text) override
+    {
+        if (text.isEmpty())
+            return;
+        QString shown = text;
+        shown.replace(u'\n', QLatin1String("\\n"));
+        m_lines << QStringLiteral("%1,%2 %3x%4 %5 %6 %7")
+                       .arg(mm(r.x()), mm(r.y()), mm(r.width()), mm(r.height()), alignment(flags),
+                            fontText(font), shown);
+    }
+    QStringList finish()
+    {
+        m_lines << QStringLiteral("rules %1, boxes %2, fills %3").arg(m_rules).arg(m_boxes).arg(m_fills);
+        return m_lines;
+    }
+
+private:
+    static QString mm(double value)
+    {
+        return QString::number(qAbs(value) < 0.05 ? 0.0 : value, 'f', 1);
+    }
+    static QString alignment(int flags)
+    {
+        QString text = flags & Qt::AlignHCenter ? QStringLiteral("C")
+                       : flags & Qt::AlignRight ? QStringLiteral("R")
+                       : flags & Qt::AlignJustify ? QStringLiteral("J")
+                                                  : QStringLiteral("L");
+        text += flags & Qt::AlignTop ? u'T' : flags & Qt::AlignBottom ? u'B' : u'V';
+        if (flags & Qt::TextWordWrap)
+            text += u'w';
+        return text;
+    }
+    static QString fontText(const ReportFont &font)
+    {
+        QString text = font.family + u'/' + QString::number(font.size);
+        if (font.bold)
+            text += QLatin1String("/b");
+        if (font.italic)
+            text += QLatin1String("/i");
+        if (font.underline)
+            text += QLatin1String("/u");
+        return text;
+    }
+
+    QStringList m_lines;
+    int m_rules = 0;
+    int m_boxes = 0;
+    int m_fills = 0;
+};
+
 void drawCell(ReportRenderer::Sink &sink, const ReportElement &element, const ReportFont &font,
               const QRectF &r, const QString &text, bool numeric)
 {
@@ -535,6 +591,13 @@ QStringList ReportRenderer::pageTexts(int page) const
     TextSink sink;
     draw(sink, page);
     return sink.texts;
+}
+
+QStringList ReportRenderer::pageLayout(int page) const
+{
+    LayoutSink sink;
+    draw(sink, page);
+    return sink.finish();
 }
 
 void ReportRenderer::paintPage(QPainter &painter, int page, double pixelsPerMm, QPointF origin,

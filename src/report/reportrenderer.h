@@ -75,6 +75,11 @@ public:
     const QList<Placement> &placements(int page) const;
     // Every text drawn on the page, in drawing order (for tests and searching).
     QStringList pageTexts(int page) const;
+    // What the page draws, as lines of text to compare with expected outputs: each text with its
+    // cell in millimetres ("x,y wxh"), its alignment (L/C/R/J and T/V/B, "w" when it wraps),
+    // its font ("family/points" and "/b", "/i", "/u") and the text, in drawing order; then one
+    // line with the number of rules, boxes and fills.
+    QStringList pageLayout(int page) const;
 
     // Paints one page with its top-left paper corner at `origin` (device pixels).
     // `pixelsPerMm` maps millimetres to device pixels; fonts are multiplied by `fontScale`
