@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
@@ -190,6 +191,8 @@ TEST_F(VoucherScreenTest, AThreeLineVoucherIsEnteredByKeyboardAndSaved)
 {
     ScriptedMessages messages;
     auto form = openForm(1);
+    QAbstractItemModelTester tester(form->lineModel(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
     QWidget *w = form.get();
     VoucherGrid *grid = form->grid();
     ASSERT_EQ(grid->currentIndex(), form->lineModel()->index(0, VoucherLineModel::Summary));
@@ -265,6 +268,8 @@ TEST_F(VoucherScreenTest, NavigationCrossesMonthsAndDeletingShowsTheNeighbour)
     storeVoucher(2008, 4, 1);
     ScriptedMessages messages;
     auto form = openForm(1);
+    QAbstractItemModelTester tester(form->lineModel(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
 
     form->action(QStringLiteral("前一张"))->trigger();
     EXPECT_EQ(shown(*form), (VoucherKey{2008, 3, 1})) << "a new voucher goes to its month's last";
