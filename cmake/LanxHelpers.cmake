@@ -20,17 +20,6 @@ function(lanx_add_program name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
 endfunction()
 
-# The core must stay free of any GUI module: screens, printing and the command line build on
-# it, never the other way round. Fails the configure step when a GUI module sneaks in.
-function(lanx_forbid_gui_links target)
-  get_target_property(links ${target} LINK_LIBRARIES)
-  foreach(lib IN LISTS links)
-    if(lib MATCHES "Widgets|Gui|PrintSupport")
-      message(FATAL_ERROR "${target} must not link ${lib}: it is the UI-free core")
-    endif()
-  endforeach()
-endfunction()
-
 # Fails the configure step when `target` reaches a library whose name matches `pattern`,
 # directly or through what its libraries link in turn (Qt's own modules included: PrintSupport
 # brings in Widgets).
@@ -63,6 +52,17 @@ function(lanx_forbid_links target pattern)
       list(APPEND queue ${lib})
     endforeach()
   endwhile()
+endfunction()
+
+# The core must stay free of any GUI module: screens, printing and the command line build on
+# it, never the other way round. Fails the configure step when a GUI module sneaks in.
+function(lanx_forbid_gui_links target)
+  get_target_property(links ${target} LINK_LIBRARIES)
+  foreach(lib IN LISTS links)
+    if(lib MATCHES "Widgets|Gui|PrintSupport")
+      message(FATAL_ERROR "${target} must not link ${lib}: it is the UI-free core")
+    endif()
+  endforeach()
 endfunction()
 
 # lanx_add_db_test(NAME SOURCES ... LINKS ...)
