@@ -173,21 +173,27 @@ QStringList allOptions(const CliArgs &args, const QString &name)
     return values;
 }
 
-// The header variables of --var 名称=值; nothing after a usage error.
-std::optional<ReportVariables> variables(const CliArgs &args, QTextStream &err)
+// The header variables given as --var 名称=值.
+struct HeaderVariables
 {
     QStringList names;
     QStringList values;
+};
+
+// Nothing after a usage error.
+std::optional<HeaderVariables> headerVariables(const CliArgs &args, QTextStream &err)
+{
+    HeaderVariables variables;
     for (const QString &assignment : allOptions(args, QStringLiteral("--var"))) {
         const qsizetype equals = assignment.indexOf(u'=');
         if (equals <= 0) {
             err << QStringLiteral("变量应写成 名称=值：%1").arg(assignment) << '\n';
             return std::nullopt;
         }
-        names << assignment.left(equals);
-        values << assignment.mid(equals + 1);
+        variables.names << assignment.left(equals);
+        variables.values << assignment.mid(equals + 1);
     }
-    return ReportVariables::forPrint(AppContext.SetName, int(names.size()), names, values);
+    return variables;
 }
 
 // Logs the operator in; he needs one of the rights of the screens that print the list.
@@ -222,7 +228,8 @@ std::optional<ReportTemplate> chosenTemplate(const QSqlDatabase &db, const QStri
     }
     const ReportRecord &record = templates.at(number - 1);
     QString error;
-    std::optional<ReportTemplate> report = ReportTemplate::fromJsonText(record.report.toUtf8(), &error);
+    std::optional<ReportTemplate> report =
+        ReportTemplate::fromJsonText(record.report.toUtf8(), &error);
     if (!report) {
         err << error << '\n';
         *status = ExitFailure;
@@ -231,6 +238,26 @@ std::optional<ReportTemplate> chosenTemplate(const QSqlDatabase &db, const QStri
     if (report->title.isEmpty())
         report->title = record.comment;
     return report;
+}
+
+// Renders the rows with the template into the file, a PDF or (by its suffix) the spreadsheet
+// export, and reports what was written.
+int writeOut(const ReportTemplate &report, const RowSet &rows, const HeaderVariables &header,
+             const QString &path, QTextStream &out, QTextStream &err)
+{
+    RowSetModel model(rows);
+    ReportRenderer renderer(report, &model,
+                            ReportVariables::forPrint(AppContext.SetName, int(header.names.size()),
+                                                      header.names, header.values));
+    QString error;
+    const bool csv = path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
+    if (!(csv ? ReportExport::toCsv(renderer, path, &error) : renderer.exportPdf(path, &error))) {
+        err << error << '\n';
+        return ExitFailure;
+    }
+    out << "rows\tpages\tfile\n"
+        << model.rowCount() << '\t' << renderer.pageCount() << '\t' << path << '\n';
+    return ExitOk;
 }
 
 } // namespace
@@ -284,7 +311,8 @@ int runPrintCommand(const CliArgs &args, QTextStream &out, QTextStream &err)
     const std::optional<RowsBuilder> build = printable->parse(args, err);
     const std::optional<int> templateNumber =
         wholeNumber(args, QStringLiteral("--template"), 1, 9999, 1, err);
-    if (!build || !templateNumber || !variables(args, err))
+    const std::optional<HeaderVariables> header = headerVariables(args, err);
+    if (!build || !templateNumber || !header)
         return ExitUsage;
 
     CliSession session(args);
@@ -302,15 +330,5 @@ int runPrintCommand(const CliArgs &args, QTextStream &out, QTextStream &err)
         return ExitRefused;
     }
 
-    RowSetModel model(rows.value());
-    ReportRenderer renderer(*report, &model, *variables(args, err)); // the set's name is known now
-    QString error;
-    const bool csv = path->endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
-    if (!(csv ? ReportExport::toCsv(renderer, *path, &error) : renderer.exportPdf(*path, &error))) {
-        err << error << '\n';
-        return ExitFailure;
-    }
-    out << "rows\tpages\tfile\n"
-        << model.rowCount() << '\t' << renderer.pageCount() << '\t' << *path << '\n';
-    return ExitOk;
+    return writeOut(*report, rows.value(), *header, *path, out, err);
 }

@@ -275,7 +275,10 @@ public:
     }
     QStringList finish()
     {
-        m_lines << QStringLiteral("rules %1, boxes %2, fills %3").arg(m_rules).arg(m_boxes).arg(m_fills);
+        m_lines << QStringLiteral("rules %1, boxes %2, fills %3")
+                       .arg(m_rules)
+                       .arg(m_boxes)
+                       .arg(m_fills);
         return m_lines;
     }
 

@@ -35,14 +35,14 @@ private:
     QList<QPair<QString, QString>> m_items;
 };
 
-// Lays a row set out into pages after a template and paints the pages: to the preview, a
-// printer or a PDF file. Needs QtGui only (the command line renders without Widgets). The title prints once on the first page; the page header, the column
-// header and the page footer on every page; a group header before each group (a new page when
-// it asks for one), the detail band once per row, blank detail rows up to the band's minimum,
-// a group footer after each group and the summary after the last row. Fields outside the
-// detail band show the first row of the page (headers), of the group (group header), the last
-// row of the group or page (footers) or of the report (summary); their sums run over the rows
-// of that group, page or report.
+// Lays a row set out into pages after a template and paints the pages: to the preview, a printer or
+// a PDF file. Needs QtGui only (the command line renders without Widgets). The title prints once on
+// the first page; the page header, the column header and the page footer on every page; a group
+// header before each group (a new page when it asks for one), the detail band once per row, blank
+// detail rows up to the band's minimum, a group footer after each group and the summary after the
+// last row. Fields outside the detail band show the first row of the page (headers), of the group
+// (group header), the last row of the group or page (footers) or of the report (summary); their
+// sums run over the rows of that group, page or report.
 class ReportRenderer
 {
 public:

@@ -111,10 +111,12 @@ TEST(CliPrint, PrintsOneVoucherForAnOperatorOfEitherVoucherScreen)
                               + admin);
     ASSERT_EQ(add.status, 0) << add.err.toStdString();
     for (const char *right : {"bz1", "bz2", "bz16"}) {
-        const CliRun added = runCli(connection + QStringList{"operators", "add", right, "--rights", right} + admin);
+        const CliRun added =
+            runCli(connection + QStringList{"operators", "add", right, "--rights", right} + admin);
         ASSERT_EQ(added.status, 0) << added.err.toStdString();
     }
-    const QStringList voucher = {"print", "rpt11", "--year", "2024", "--month", "5", "--number", "1"};
+    const QStringList voucher = {"print", "rpt11", "--year",   "2024",
+                                 "--month", "5",   "--number", "1"};
     QTemporaryDir dir;
 
     for (const char *clerk : {"bz1", "bz2"}) {
@@ -127,7 +129,8 @@ TEST(CliPrint, PrintsOneVoucherForAnOperatorOfEitherVoucherScreen)
         for (const char *expected : {"核算单位：凭证打印", "记字第 1 号", "附单据 2 张", "提现 'A'",
                                      "银行存款/基本户", "1,234.56", "金额大写：壹仟贰佰叁拾肆元伍角陆分",
                                      "制单：管理员"})
-            EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << text.toStdString();
+            EXPECT_TRUE(text.contains(QString::fromUtf8(expected)))
+                << expected << text.toStdString();
     }
     const QString csv = dir.filePath(QStringLiteral("voucher.csv"));
     ASSERT_EQ(runCli(connection + voucher + QStringList{"--out", csv} + admin).status, 0);
@@ -147,8 +150,10 @@ TEST(CliPrint, PrintsOneVoucherForAnOperatorOfEitherVoucherScreen)
     const QString out = dir.filePath(QStringLiteral("x.pdf"));
     const Refused cases[] = {
         {{"print", "rpt11", "--year", "2024", "--month", "5", "--out", out}, 2, "缺少选项 --number\n"},
-        {{"print", "rpt11", "--year", "2024", "--month", "13", "--number", "1", "--out", out}, 2, ""},
-        {{"print", "rpt11", "--year", "2024", "--month", "5", "--number", "x", "--out", out}, 2, ""},
+        {{"print", "rpt11", "--year", "2024", "--month", "13", "--number", "1", "--out", out}, 2,
+         ""},
+        {{"print", "rpt11", "--year", "2024", "--month", "5", "--number", "x", "--out", out}, 2,
+         ""},
         {{"print", "rpt11", "--year", "2024", "--month", "5", "--number", "9", "--out", out}, 1,
          "凭证不存在：2024-5 9\n"},
         {voucher + QStringList{"--out", out, "--operator", "bz16"}, 1,

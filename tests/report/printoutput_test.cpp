@@ -23,21 +23,26 @@ using namespace ReportTestSupport;
 
 namespace {
 
+RowSet withColumns(std::initializer_list<const char *> names)
+{
+    QList<RowSet::Column> columns;
+    for (const char *name : names)
+        columns.append({QString::fromLatin1(name), QString()});
+    return RowSet(columns);
+}
+
 // A detail ledger of account 1002 银行存款 with `count` lines spread over 2024, its running
 // balance computed from an opening balance of 50,000.00 as a ledger builder will.
 RowSet smallLedger(int count)
 {
-    RowSet rows({{QStringLiteral("rq"), {}},    {QStringLiteral("pzbh"), {}},
-                 {QStringLiteral("pzzy"), {}},  {QStringLiteral("dfkm"), {}},
-                 {QStringLiteral("hl"), {}},    {QStringLiteral("wbjf"), {}},
-                 {QStringLiteral("jfje"), {}},  {QStringLiteral("wbdf"), {}},
-                 {QStringLiteral("dfje"), {}},  {QStringLiteral("jhdmc"), {}},
-                 {QStringLiteral("wbye"), {}},  {QStringLiteral("kmmc_long"), {}}});
+    RowSet rows = withColumns({"rq", "pzbh", "pzzy", "dfkm", "hl", "wbjf", "jfje", "wbdf", "dfje",
+                               "jhdmc", "wbye", "kmmc_long"});
     for (int i = 0; i < count; ++i) {
         const bool debit = i % 3 != 1;
         const Money amount = Money::fromCents(123456 + 98765LL * i);
-        const QString summary = debit ? (i % 2 ? QStringLiteral("收到货款") : QStringLiteral("收回欠款 'A'"))
-                                      : (i % 2 ? QStringLiteral("支付房租") : QStringLiteral("支付工资及社保费用"));
+        const QString summary =
+            debit ? (i % 2 ? QStringLiteral("收到货款") : QStringLiteral("收回欠款 'A'"))
+                  : (i % 2 ? QStringLiteral("支付房租") : QStringLiteral("支付工资及社保费用"));
         rows.appendRow({QDate(2024, 1, 1).addDays(i * 365 / count), i + 1, summary,
                         debit ? QStringLiteral("1122") : QStringLiteral("6602"), 0.0,
                         QStringLiteral("0.00"), debit ? amount.toFixed() : QStringLiteral("0.00"),
@@ -45,11 +50,11 @@ RowSet smallLedger(int count)
                         QStringLiteral("借"), QStringLiteral("0.00"), QStringLiteral("1002  银行存款")});
     }
     rows.appendColumn({QStringLiteral("ye"), {}}, [](const RowSet &set, int row) {
-        const Money before =
-            row == 0 ? Money::fromCents(5000000) : *Money::parse(set.value(row - 1, QStringLiteral("ye")).toString());
-        return (before + *Money::parse(set.value(row, QStringLiteral("jfje")).toString())
-                - *Money::parse(set.value(row, QStringLiteral("dfje")).toString()))
-            .toFixed();
+        const auto amount = [&set](int at, const char *name) {
+            return *Money::parse(set.value(at, QString::fromLatin1(name)).toString());
+        };
+        const Money before = row == 0 ? Money::fromCents(5000000) : amount(row - 1, "ye");
+        return (before + amount(row, "jfje") - amount(row, "dfje")).toFixed();
     });
     return rows;
 }
@@ -57,11 +62,8 @@ RowSet smallLedger(int count)
 // Two vouchers of March 2024: one of two lines (filled up with blank lines), one of eight.
 RowSet twoVouchers()
 {
-    RowSet rows({{QStringLiteral("kjnf"), {}}, {QStringLiteral("kjyf"), {}}, {QStringLiteral("pzbh"), {}},
-                 {QStringLiteral("rq"), {}},   {QStringLiteral("fjs"), {}},  {QStringLiteral("pzzy"), {}},
-                 {QStringLiteral("itembm"), {}}, {QStringLiteral("kmmc"), {}}, {QStringLiteral("jfje"), {}},
-                 {QStringLiteral("dfje"), {}}, {QStringLiteral("zd"), {}},   {QStringLiteral("fh"), {}},
-                 {QStringLiteral("jz"), {}}});
+    RowSet rows = withColumns({"kjnf", "kjyf", "pzbh", "rq", "fjs", "pzzy", "itembm", "kmmc", "jfje",
+                               "dfje", "zd", "fh", "jz"});
     auto add = [&rows](int number, const QString &summary, const QString &code, const QString &name,
                        const QString &debit, const QString &credit) {
         rows.appendRow({2024, 3, number, QDate(2024, 3, 26), 2, summary, code, name, debit, credit,
@@ -83,9 +85,7 @@ RowSet twoVouchers()
 // A few accounts as the chart list gives them.
 RowSet someAccounts()
 {
-    RowSet rows({{QStringLiteral("itembm"), {}}, {QStringLiteral("itemmc"), {}},
-                 {QStringLiteral("erpKmcode"), {}}, {QStringLiteral("jhdmc"), {}},
-                 {QStringLiteral("fzhs"), {}}, {QStringLiteral("zlmc"), {}}});
+    RowSet rows = withColumns({"itembm", "itemmc", "erpKmcode", "jhdmc", "fzhs", "zlmc"});
     rows.appendRow({"1001", "库存现金", "", "借", "", "资产"});
     rows.appendRow({"1002", "银行存款", "100201", "借", "外币核算", "资产"});
     rows.appendRow({"1002001", "基本户", "", "借", "外币核算,部门核算,项目核算", "资产"});
@@ -108,7 +108,9 @@ QString render(const PrintCase &c)
 {
     const QList<ReportTemplate> templates = shippedTemplates(QString::fromLatin1(c.family));
     if (c.templateIndex >= templates.size())
-        return QStringLiteral("no template %1 in %2").arg(c.templateIndex).arg(QLatin1String(c.family));
+        return QStringLiteral("no template %1 in %2")
+            .arg(c.templateIndex)
+            .arg(QLatin1String(c.family));
     RowSetModel model(c.rows);
     ReportRenderer renderer(templates.at(c.templateIndex), &model,
                             ReportVariables::forPrint(QStringLiteral("澜序商贸有限公司"),

@@ -155,7 +155,8 @@ TEST_F(OpeningScreensTest, RowsAreWrittenWhenTheCursorLeavesThemOrTheWindowClose
     Tkmqc *grid = openYear(2009);
     ASSERT_TRUE(grid);
     QAbstractItemModel *model = grid->grid()->model();
-    new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::Fatal, model);
+    new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::Fatal,
+                                 model);
     const int payable = rowOf(grid, QStringLiteral("2202"));
     ASSERT_GE(payable, 0);
     EXPECT_EQ(cell(grid, payable, Tkmqc::Name), QStringLiteral("应付账款"));
