@@ -3,31 +3,163 @@
 #include "app/appcontext.h"
 #include "app/oplogquery.h"
 #include "cli/clisession.h"
-#include "db/dberror.h"
-#include "db/sql.h"
+#include "login/operators.h"
+#include "masterdata/chartofaccounts.h"
 #include "report/reportexport.h"
 #include "report/reportrenderer.h"
 #include "report/reportstore.h"
+#include "rowset/rowsetmodel.h"
+#include "voucher/voucherlists.h"
+#include "voucher/voucherprint.h"
+#include "voucher/voucherservice.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <QStandardItemModel>
 
 #include <unistd.h>
 
 namespace {
 
-constexpr int ChartRight = 13;    // 帐务基础资料
-constexpr int UsageLogRight = 16; // 管理上机日志
+constexpr int EnterVouchersRight = 1; // bz1 凭证录入
+constexpr int QueryVouchersRight = 2; // bz2 凭证查询
+constexpr int ChartRight = 13;        // bz13 帐务基础资料
+constexpr int UsageLogRight = 16;     // bz16 管理上机日志
 
 const QString NoTemplate = QStringLiteral("没有预设模版，若有需要请与软件开发商联系");
-const QString Usage = QStringLiteral(
-    "用法：lanx-cli print <报表> --out 文件.pdf [--set 帐套代码] --operator 操作员 [--password 密码] [--template 序号] "
-    "[--var 名称=值 ...]\n  rpt61 科目字典 [--level 级次]\n"
-    "  rpt66 上机日志 [--czy 操作员] [--from yyyy-mm-dd] [--to yyyy-mm-dd]");
+const QString NoRight = QStringLiteral("您没有使用授权！若需要请与管理员协商");
+
+// The rows of one list, read once the operator is logged in; a refusal when there is nothing
+// to print.
+using RowsBuilder = std::function<Result<RowSet>(const QSqlDatabase &db)>;
+
+// A list that prints from the command line: its family, the rights of the screens that print
+// it (any one suffices), and how its options become the builder of its rows. `parse` writes
+// the reason to `err` and returns nothing on a usage error.
+struct Printable
+{
+    QString family;
+    QString usage;
+    QList<int> rights;
+    std::function<std::optional<RowsBuilder>(const CliArgs &args, QTextStream &err)> parse;
+};
+
+std::optional<int> wholeNumber(const CliArgs &args, const QString &name, int low, int high,
+                               std::optional<int> fallback, QTextStream &err)
+{
+    const std::optional<QString> text = args.option(name);
+    if (!text) {
+        if (!fallback)
+            err << QStringLiteral("缺少选项 %1").arg(name) << '\n';
+        return fallback;
+    }
+    bool ok = false;
+    const int value = text->trimmed().toInt(&ok);
+    if (!ok || value < low || value > high) {
+        err << QStringLiteral("%1 应为 %2 到 %3 的整数：%4").arg(name).arg(low).arg(high).arg(*text)
+            << '\n';
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<QDate> dateOption(const CliArgs &args, const QString &name, QTextStream &err,
+                                bool *ok)
+{
+    const std::optional<QString> text = args.option(name);
+    if (!text)
+        return QDate();
+    const QDate date = QDate::fromString(*text, Qt::ISODate);
+    if (!date.isValid()) {
+        err << QStringLiteral("日期格式应为 yyyy-mm-dd：%1").arg(*text) << '\n';
+        *ok = false;
+    }
+    return date;
+}
+
+// 科目字典 as the list screen shows it.
+std::optional<RowsBuilder> chartRows(const CliArgs &args, QTextStream &err)
+{
+    const std::optional<int> level =
+        wholeNumber(args, QStringLiteral("--level"), 1, CodeLevels::MaxLevel, CodeLevels::MaxLevel,
+                    err);
+    if (!level)
+        return std::nullopt;
+    return [level = *level](const QSqlDatabase &db) -> Result<RowSet> {
+        return ChartOfAccounts(db, CodeLevels::fromContext()).listing(level);
+    };
+}
+
+// 上机日志 with the viewer's condition.
+std::optional<RowsBuilder> usageLogRows(const CliArgs &args, QTextStream &err)
+{
+    bool ok = true;
+    OpLog::Filter filter;
+    filter.operatorName = args.option(QStringLiteral("--czy")).value_or(QString());
+    filter.from = dateOption(args, QStringLiteral("--from"), err, &ok).value_or(QDate());
+    filter.to = dateOption(args, QStringLiteral("--to"), err, &ok).value_or(QDate());
+    if (!ok)
+        return std::nullopt;
+    return [filter](const QSqlDatabase &db) -> Result<RowSet> { return OpLog::list(db, filter); };
+}
+
+// One stored voucher as the voucher screen prints it, its names filled as the screen shows them.
+std::optional<RowsBuilder> voucherRows(const CliArgs &args, QTextStream &err)
+{
+    const std::optional<int> year = wholeNumber(args, QStringLiteral("--year"), 1, 9999, {}, err);
+    const std::optional<int> month = wholeNumber(args, QStringLiteral("--month"), 1, 12, {}, err);
+    const std::optional<int> number =
+        wholeNumber(args, QStringLiteral("--number"), 1, 9999, {}, err);
+    if (!year || !month || !number)
+        return std::nullopt;
+    const VoucherKey key{*year, *month, *number};
+    return [key](const QSqlDatabase &db) -> Result<RowSet> {
+        Voucher voucher = VoucherService(db, VoucherSession::fromAppContext()).ini_modified_pz(key);
+        if (voucher.lineCount() == 0)
+            return Refusal{QStringLiteral("凭证不存在：%1-%2 %3")
+                               .arg(key.year)
+                               .arg(key.month)
+                               .arg(key.number)};
+        VoucherLists lists;
+        lists.load(db, AppContext.LevelLen1);
+        lists.fillNames(voucher);
+        return VoucherPrint::rows(voucher);
+    };
+}
+
+// Every list a screen prints today.
+const QList<Printable> &printables()
+{
+    static const QList<Printable> lists = {
+        {QStringLiteral("rpt11"), QStringLiteral("rpt11 记帐凭证 --year 年 --month 月 --number 凭证号"),
+         {EnterVouchersRight, QueryVouchersRight}, voucherRows},
+        {QStringLiteral("rpt61"), QStringLiteral("rpt61 科目字典 [--level 级次]"), {ChartRight},
+         chartRows},
+        {QStringLiteral("rpt66"),
+         QStringLiteral("rpt66 上机日志 [--czy 操作员] [--from yyyy-mm-dd] [--to yyyy-mm-dd]"),
+         {UsageLogRight}, usageLogRows},
+    };
+    return lists;
+}
+
+QString usage()
+{
+    QStringList lines = {QStringLiteral(
+        "用法：lanx-cli print <报表> --out 文件.pdf|文件.csv [--set 帐套代码] --operator 操作员 "
+        "[--password 密码] [--template 序号] [--var 名称=值 ...]")};
+    for (const Printable &printable : printables())
+        lines << QStringLiteral("  ") + printable.usage;
+    return lines.join(u'\n');
+}
+
+const Printable *findPrintable(const QString &family)
+{
+    for (const Printable &printable : printables()) {
+        if (printable.family == family)
+            return &printable;
+    }
+    return nullptr;
+}
 
 // Every value of `--name`, in order.
 QStringList allOptions(const CliArgs &args, const QString &name)
@@ -41,87 +173,91 @@ QStringList allOptions(const CliArgs &args, const QString &name)
     return values;
 }
 
-std::unique_ptr<QStandardItemModel> modelOf(QSqlQuery &query, const QStringList &extraColumns = {})
+// The header variables given as --var 名称=值.
+struct HeaderVariables
 {
-    const QSqlRecord record = query.record();
-    auto model = std::make_unique<QStandardItemModel>(0, record.count() + int(extraColumns.size()));
-    for (int c = 0; c < record.count(); ++c)
-        model->setHeaderData(c, Qt::Horizontal, record.fieldName(c), ReportData::ColumnNameRole);
-    for (int c = 0; c < extraColumns.size(); ++c)
-        model->setHeaderData(record.count() + c, Qt::Horizontal, extraColumns.at(c),
-                             ReportData::ColumnNameRole);
-    while (query.next()) {
-        QList<QStandardItem *> row;
-        for (int c = 0; c < record.count(); ++c) {
-            auto *item = new QStandardItem;
-            item->setData(query.value(c), Qt::EditRole);
-            row << item;
+    QStringList names;
+    QStringList values;
+};
+
+// Nothing after a usage error.
+std::optional<HeaderVariables> headerVariables(const CliArgs &args, QTextStream &err)
+{
+    HeaderVariables variables;
+    for (const QString &assignment : allOptions(args, QStringLiteral("--var"))) {
+        const qsizetype equals = assignment.indexOf(u'=');
+        if (equals <= 0) {
+            err << QStringLiteral("变量应写成 名称=值：%1").arg(assignment) << '\n';
+            return std::nullopt;
         }
-        for (qsizetype c = 0; c < extraColumns.size(); ++c)
-            row << new QStandardItem;
-        model->appendRow(row);
+        variables.names << assignment.left(equals);
+        variables.values << assignment.mid(equals + 1);
     }
-    return model;
+    return variables;
 }
 
-// 科目字典: "select * from iteminfo where kmjc <= :kmjc  order by itembm" with the
-// direction, the auxiliary accounting and the category as texts.
-std::unique_ptr<QStandardItemModel> chartOfAccounts(const QSqlDatabase &db, int level)
+// Logs the operator in; he needs one of the rights of the screens that print the list.
+int logIn(CliSession &session, const Printable &printable, QTextStream &err)
 {
-    QSqlQuery query = Sql::exec(db, QStringLiteral("select * from iteminfo where kmjc <= ?  order by itembm"),
-                                {level});
-    auto model = modelOf(query, {QStringLiteral("jhdmc"), QStringLiteral("fzhs"), QStringLiteral("zlmc")});
-    const QStringList categories = {QStringLiteral("资产"), QStringLiteral("负债"), QStringLiteral("权益"),
-                                    QStringLiteral("成本"), QStringLiteral("损益")};
-    const int columns = model->columnCount();
-    auto column = [&](const char *name) {
-        for (int c = 0; c < columns; ++c) {
-            if (model->headerData(c, Qt::Horizontal, ReportData::ColumnNameRole)
-                    .toString()
-                    .compare(QLatin1String(name), Qt::CaseInsensitive)
-                == 0)
-                return c;
-        }
-        return -1;
-    };
-    const int jhd = column("jhd"), wbhs = column("wbhs"), bmhs = column("bmhs"),
-              xmhs = column("xmhs"), zl = column("zl");
-    for (int row = 0; row < model->rowCount(); ++row) {
-        auto flag = [&](int c) { return model->data(model->index(row, c), Qt::EditRole).toInt() == 1; };
-        QStringList auxiliary;
-        if (flag(wbhs))
-            auxiliary << QStringLiteral("外币核算");
-        if (flag(bmhs))
-            auxiliary << QStringLiteral("部门核算");
-        if (flag(xmhs))
-            auxiliary << QStringLiteral("项目核算");
-        const int category = model->data(model->index(row, zl), Qt::EditRole).toInt();
-        model->setData(model->index(row, columns - 3), flag(jhd) ? QStringLiteral("借") : QStringLiteral("贷"));
-        model->setData(model->index(row, columns - 2), auxiliary.join(u','));
-        model->setData(model->index(row, columns - 1), categories.value(category - 1));
+    if (const int status = session.logIn(err); status != ExitOk)
+        return status;
+    const QList<int> held = Operators::rightsOf(session.set(), AppContext.OperatorId);
+    for (const int right : printable.rights) {
+        if (held.value(right) == 1)
+            return ExitOk;
     }
-    return model;
+    err << NoRight << '\n';
+    return ExitRefused;
 }
 
-std::unique_ptr<QStandardItemModel> usageLog(const QSqlDatabase &db, const OpLog::Filter &filter)
+// The template chosen by --template (1 = the first of the family), its title defaulting to
+// the template's comment.
+std::optional<ReportTemplate> chosenTemplate(const QSqlDatabase &db, const QString &family,
+                                             int number, QTextStream &err, int *status)
 {
-    QVariantList values;
-    const QString statement = OpLog::listStatement(filter, &values);
-    QSqlQuery query = Sql::exec(db, statement, values);
-    return modelOf(query);
-}
-
-std::optional<QDate> dateOption(const CliArgs &args, const QString &name, QTextStream &err, bool *ok)
-{
-    const std::optional<QString> text = args.option(name);
-    if (!text)
+    const QList<ReportRecord> templates = ReportStore::load(db, family);
+    if (templates.isEmpty()) {
+        err << NoTemplate << '\n';
+        *status = ExitRefused;
         return std::nullopt;
-    const QDate date = QDate::fromString(*text, Qt::ISODate);
-    if (!date.isValid()) {
-        err << QStringLiteral("日期格式应为 yyyy-mm-dd：%1").arg(*text) << '\n';
-        *ok = false;
     }
-    return date;
+    if (number < 1 || number > templates.size()) {
+        err << QStringLiteral("%1 只有 %2 个模版").arg(family).arg(templates.size()) << '\n';
+        *status = ExitUsage;
+        return std::nullopt;
+    }
+    const ReportRecord &record = templates.at(number - 1);
+    QString error;
+    std::optional<ReportTemplate> report =
+        ReportTemplate::fromJsonText(record.report.toUtf8(), &error);
+    if (!report) {
+        err << error << '\n';
+        *status = ExitFailure;
+        return std::nullopt;
+    }
+    if (report->title.isEmpty())
+        report->title = record.comment;
+    return report;
+}
+
+// Renders the rows with the template into the file, a PDF or (by its suffix) the spreadsheet
+// export, and reports what was written.
+int writeOut(const ReportTemplate &report, const RowSet &rows, const HeaderVariables &header,
+             const QString &path, QTextStream &out, QTextStream &err)
+{
+    RowSetModel model(rows);
+    ReportRenderer renderer(report, &model,
+                            ReportVariables::forPrint(AppContext.SetName, int(header.names.size()),
+                                                      header.names, header.values));
+    QString error;
+    const bool csv = path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
+    if (!(csv ? ReportExport::toCsv(renderer, path, &error) : renderer.exportPdf(path, &error))) {
+        err << error << '\n';
+        return ExitFailure;
+    }
+    out << "rows\tpages\tfile\n"
+        << model.rowCount() << '\t' << renderer.pageCount() << '\t' << path << '\n';
+    return ExitOk;
 }
 
 } // namespace
@@ -146,77 +282,38 @@ std::unique_ptr<QCoreApplication> makePrintApplication(int &argc, char **argv)
 
 int runPrintCommand(const CliArgs &args, QTextStream &out, QTextStream &err)
 {
-    const QString family = args.command();
     const std::optional<QString> path = args.option(QStringLiteral("--out"));
     if (!path || path->isEmpty()) {
-        err << Usage << '\n';
+        err << usage() << '\n';
         return ExitUsage;
     }
-    if (family != QLatin1String("rpt61") && family != QLatin1String("rpt66")) {
-        err << QStringLiteral("不能打印的报表：%1（现可打印 rpt61 科目字典、rpt66 上机日志）").arg(family)
-            << '\n';
+    const Printable *printable = findPrintable(args.command());
+    if (!printable) {
+        err << QStringLiteral("不能打印的报表：%1").arg(args.command()) << '\n' << usage() << '\n';
         return ExitUsage;
     }
-    QStringList names;
-    QStringList values;
-    for (const QString &assignment : allOptions(args, QStringLiteral("--var"))) {
-        const qsizetype equals = assignment.indexOf(u'=');
-        if (equals <= 0) {
-            err << QStringLiteral("变量应写成 名称=值：%1").arg(assignment) << '\n';
-            return ExitUsage;
-        }
-        names << assignment.left(equals);
-        values << assignment.mid(equals + 1);
-    }
-    bool ok = true;
-    OpLog::Filter filter;
-    filter.operatorName = args.option(QStringLiteral("--czy")).value_or(QString());
-    filter.from = dateOption(args, QStringLiteral("--from"), err, &ok).value_or(QDate());
-    filter.to = dateOption(args, QStringLiteral("--to"), err, &ok).value_or(QDate());
-    const int level = args.option(QStringLiteral("--level")).value_or(QStringLiteral("6")).toInt(&ok);
-    if (!ok || level < 1 || level > 6) {
-        if (ok)
-            err << QStringLiteral("级次应为 1 到 6") << '\n';
+    // Usage errors come before the login, as with every other command.
+    const std::optional<RowsBuilder> build = printable->parse(args, err);
+    const std::optional<int> templateNumber =
+        wholeNumber(args, QStringLiteral("--template"), 1, 9999, 1, err);
+    const std::optional<HeaderVariables> header = headerVariables(args, err);
+    if (!build || !templateNumber || !header)
         return ExitUsage;
-    }
-    const int templateNumber = args.option(QStringLiteral("--template")).value_or(QStringLiteral("1")).toInt();
 
-    // The chart of accounts is printed with the master-data right, the usage log with the
-    // right to manage it, as on the screens.
     CliSession session(args);
-    const int right = family == QLatin1String("rpt61") ? ChartRight : UsageLogRight;
-    if (const int status = session.logIn(err, right); status != ExitOk)
+    if (const int status = logIn(session, *printable, err); status != ExitOk)
         return status;
     const QSqlDatabase db = session.set();
-
-    const QList<ReportRecord> templates = ReportStore::load(db, family);
-    if (templates.isEmpty()) {
-        err << NoTemplate << '\n';
+    int status = ExitOk;
+    const std::optional<ReportTemplate> report =
+        chosenTemplate(db, printable->family, *templateNumber, err, &status);
+    if (!report)
+        return status;
+    const Result<RowSet> rows = (*build)(db);
+    if (!rows) {
+        err << rows.message() << '\n';
         return ExitRefused;
     }
-    if (templateNumber < 1 || templateNumber > templates.size()) {
-        err << QStringLiteral("%1 只有 %2 个模版").arg(family).arg(templates.size()) << '\n';
-        return ExitUsage;
-    }
-    const ReportRecord &record = templates.at(templateNumber - 1);
-    QString error;
-    std::optional<ReportTemplate> report = ReportTemplate::fromJsonText(record.report.toUtf8(), &error);
-    if (!report) {
-        err << error << '\n';
-        return ExitFailure;
-    }
-    if (report->title.isEmpty())
-        report->title = record.comment;
 
-    std::unique_ptr<QStandardItemModel> rows =
-        family == QLatin1String("rpt61") ? chartOfAccounts(db, level) : usageLog(db, filter);
-    ReportRenderer renderer(*report, rows.get(),
-                            ReportVariables::forPrint(AppContext.SetName, int(names.size()), names, values));
-    const bool csv = path->endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
-    if (!(csv ? ReportExport::toCsv(renderer, *path, &error) : renderer.exportPdf(*path, &error))) {
-        err << error << '\n';
-        return ExitFailure;
-    }
-    out << "rows\tpages\tfile\n" << rows->rowCount() << '\t' << renderer.pageCount() << '\t' << *path << '\n';
-    return ExitOk;
+    return writeOut(*report, rows.value(), *header, *path, out, err);
 }

@@ -1,20 +1,23 @@
 #pragma once
 
+#include "rowset/rowsetmodel.h"
+
 #include <QHash>
 #include <QStringList>
 #include <QVariant>
 
 class QAbstractItemModel;
 
-// The row set a report reads: any Qt item model with named columns. A column's name is, in
-// this order, its header data under ReportData::ColumnNameRole, the field name of a Qt SQL
-// model (also behind proxy models that keep the columns), or its display header. Values are
-// read under Qt::EditRole (falling back to Qt::DisplayRole), so that a screen may show
-// formatted texts and still hand raw values to the report. Names compare without case.
+// The row set a report reads: any Qt item model with named columns, usually the RowSetModel
+// that the screens and lanx-cli hand over. A column's name is, in this order, its header data
+// under ColumnNameRole, the field name of a Qt SQL model (also behind proxy models that keep
+// the columns), or its display header. Values are read under Qt::EditRole (falling back to
+// Qt::DisplayRole), so that a screen may show formatted texts and still hand raw values to the
+// report. Names compare without case.
 class ReportData
 {
 public:
-    static constexpr int ColumnNameRole = Qt::UserRole + 0x5250; // "RP"
+    static constexpr int ColumnNameRole = RowSetModel::ColumnNameRole;
 
     explicit ReportData(const QAbstractItemModel *model);
 

@@ -35,6 +35,19 @@ void layPrinterOut(QPrinter &printer, const ReportPage &page)
     printer.setFullPage(true);
 }
 
+// The pages the print dialog chose (all when it chose no range) on the printer.
+void printOn(const ReportRenderer &renderer, QPrinter &printer)
+{
+    printer.setFullPage(true);
+    int first = 1;
+    int last = renderer.pageCount();
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        first = printer.fromPage();
+        last = printer.toPage() > 0 ? printer.toPage() : last;
+    }
+    renderer.paintPages(printer, first, last);
+}
+
 } // namespace
 
 ReportPreview::ReportPreview(ReportRenderer &renderer, QWidget *parent)
@@ -207,7 +220,7 @@ void ReportPreview::printPages()
     dialog.setMinMax(1, m_renderer.pageCount());
     if (dialog.exec() != QDialog::Accepted)
         return;
-    m_renderer.print(&printer);
+    printOn(m_renderer, printer);
 }
 
 bool ReportPreview::printDirect(ReportRenderer &renderer, QWidget *parent)
@@ -219,7 +232,7 @@ bool ReportPreview::printDirect(ReportRenderer &renderer, QWidget *parent)
     dialog.setMinMax(1, renderer.pageCount());
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    renderer.print(&printer);
+    printOn(renderer, printer);
     return true;
 }
 

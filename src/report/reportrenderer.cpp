@@ -11,7 +11,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
+#include <QPagedPaintDevice>
 #include <QSaveFile>
 
 namespace {
@@ -255,6 +255,65 @@ public:
             texts << text;
     }
     QStringList texts;
+};
+
+class LayoutSink : public ReportRenderer::Sink
+{
+public:
+    void fill(const QRectF &, const QColor &) override { ++m_fills; }
+    void line(const QPointF &, const QPointF &, double) override { ++m_rules; }
+    void box(const QRectF &, double) override { ++m_boxes; }
+    void text(const QRectF &r, int flags, const ReportFont &font, const QString &text) override
+    {
+        if (text.isEmpty())
+            return;
+        QString shown = text;
+        shown.replace(u'\n', QLatin1String("\\n"));
+        m_lines << QStringLiteral("%1,%2 %3x%4 %5 %6 %7")
+                       .arg(mm(r.x()), mm(r.y()), mm(r.width()), mm(r.height()), alignment(flags),
+                            fontText(font), shown);
+    }
+    QStringList finish()
+    {
+        m_lines << QStringLiteral("rules %1, boxes %2, fills %3")
+                       .arg(m_rules)
+                       .arg(m_boxes)
+                       .arg(m_fills);
+        return m_lines;
+    }
+
+private:
+    static QString mm(double value)
+    {
+        return QString::number(qAbs(value) < 0.05 ? 0.0 : value, 'f', 1);
+    }
+    static QString alignment(int flags)
+    {
+        QString text = flags & Qt::AlignHCenter ? QStringLiteral("C")
+                       : flags & Qt::AlignRight ? QStringLiteral("R")
+                       : flags & Qt::AlignJustify ? QStringLiteral("J")
+                                                  : QStringLiteral("L");
+        text += flags & Qt::AlignTop ? u'T' : flags & Qt::AlignBottom ? u'B' : u'V';
+        if (flags & Qt::TextWordWrap)
+            text += u'w';
+        return text;
+    }
+    static QString fontText(const ReportFont &font)
+    {
+        QString text = font.family + u'/' + QString::number(font.size);
+        if (font.bold)
+            text += QLatin1String("/b");
+        if (font.italic)
+            text += QLatin1String("/i");
+        if (font.underline)
+            text += QLatin1String("/u");
+        return text;
+    }
+
+    QStringList m_lines;
+    int m_rules = 0;
+    int m_boxes = 0;
+    int m_fills = 0;
 };
 
 void drawCell(ReportRenderer::Sink &sink, const ReportElement &element, const ReportFont &font,
@@ -537,6 +596,13 @@ QStringList ReportRenderer::pageTexts(int page) const
     return sink.texts;
 }
 
+QStringList ReportRenderer::pageLayout(int page) const
+{
+    LayoutSink sink;
+    draw(sink, page);
+    return sink.finish();
+}
+
 void ReportRenderer::paintPage(QPainter &painter, int page, double pixelsPerMm, QPointF origin,
                                double fontScale) const
 {
@@ -778,30 +844,17 @@ bool ReportRenderer::exportPdf(const QString &path, QString *error) const
     return true;
 }
 
-void ReportRenderer::preparePrinter(QPrinter *printer) const
+void ReportRenderer::paintPages(QPagedPaintDevice &device, int first, int last) const
 {
-    printer->setFullPage(true);
-    printer->setPageLayout(m_template.page.pageLayout());
-    printer->setDocName(m_template.title);
-}
-
-void ReportRenderer::print(QPrinter *printer) const
-{
-    printer->setFullPage(true);
     QPainter painter;
-    if (!painter.begin(printer))
+    if (!painter.begin(&device))
         return;
-    const double pixelsPerMm = printer->resolution() / 25.4;
-    const int pages = pageCount();
-    int from = 1;
-    int to = pages;
-    if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
-        from = qMax(1, printer->fromPage());
-        to = qMin(pages, printer->toPage() > 0 ? printer->toPage() : pages);
-    }
-    for (int page = from; page <= to; ++page) {
-        if (page > from)
-            printer->newPage();
+    const double pixelsPerMm = device.logicalDpiX() / 25.4;
+    first = qMax(1, first);
+    last = qMin(pageCount(), last);
+    for (int page = first; page <= last; ++page) {
+        if (page > first)
+            device.newPage();
         paintPage(painter, page - 1, pixelsPerMm);
     }
     painter.end();

@@ -12,7 +12,7 @@
 
 class QAbstractItemModel;
 class QPainter;
-class QPrinter;
+class QPagedPaintDevice;
 
 // The named texts a template shows through its variable elements. A value written as a string
 // literal of the engine ('...', as the print preview passes the header texts) shows without
@@ -35,14 +35,14 @@ private:
     QList<QPair<QString, QString>> m_items;
 };
 
-// Lays a row set out into pages after a template and paints the pages: to the preview, a
-// printer or a PDF file. The title prints once on the first page; the page header, the column
-// header and the page footer on every page; a group header before each group (a new page when
-// it asks for one), the detail band once per row, blank detail rows up to the band's minimum,
-// a group footer after each group and the summary after the last row. Fields outside the
-// detail band show the first row of the page (headers), of the group (group header), the last
-// row of the group or page (footers) or of the report (summary); their sums run over the rows
-// of that group, page or report.
+// Lays a row set out into pages after a template and paints the pages: to the preview, a printer or
+// a PDF file. Needs QtGui only (the command line renders without Widgets). The title prints once on
+// the first page; the page header, the column header and the page footer on every page; a group
+// header before each group (a new page when it asks for one), the detail band once per row, blank
+// detail rows up to the band's minimum, a group footer after each group and the summary after the
+// last row. Fields outside the detail band show the first row of the page (headers), of the group
+// (group header), the last row of the group or page (footers) or of the report (summary); their
+// sums run over the rows of that group, page or report.
 class ReportRenderer
 {
 public:
@@ -75,6 +75,11 @@ public:
     const QList<Placement> &placements(int page) const;
     // Every text drawn on the page, in drawing order (for tests and searching).
     QStringList pageTexts(int page) const;
+    // What the page draws, as lines of text to compare with expected outputs: each text with its
+    // cell in millimetres ("x,y wxh"), its alignment (L/C/R/J and T/V/B, "w" when it wraps),
+    // its font ("family/points" and "/b", "/i", "/u") and the text, in drawing order; then one
+    // line with the number of rules, boxes and fills.
+    QStringList pageLayout(int page) const;
 
     // Paints one page with its top-left paper corner at `origin` (device pixels).
     // `pixelsPerMm` maps millimetres to device pixels; fonts are multiplied by `fontScale`
@@ -85,10 +90,9 @@ public:
     // Writes the pages to a PDF file through a temporary file that replaces the target only
     // when complete. False with the reason in `error` on failure.
     bool exportPdf(const QString &path, QString *error = nullptr) const;
-    // Prints the pages (within the printer's page range) on the printer, full-page.
-    void print(QPrinter *printer) const;
-    // Lays the printer out with the template's paper, orientation and margins.
-    void preparePrinter(QPrinter *printer) const;
+    // Paints pages first..last (counted from 1, kept within the report) on a paged device such
+    // as a printer that was laid out full-page with the template's paper, one page each.
+    void paintPages(QPagedPaintDevice &device, int first, int last) const;
 
     // Paints one element as the designer shows it (fields as [column], variables as <name>),
     // its top-left corner at `topLeft`.

@@ -1,4 +1,4 @@
-// `lanx-cli print`: the chart of accounts and the usage log to PDF.
+// `lanx-cli print`: the chart of accounts, the usage log and a voucher to PDF.
 
 #include "reporttestsupport.h"
 #include "clirun.h"
@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -88,4 +89,83 @@ TEST(CliPrint, RefusesWhatItCannotPrint)
     EXPECT_TRUE(noRight.err.endsWith(QStringLiteral("您没有使用授权！若需要请与管理员协商\n")));
     const CliRun wrong = runCli(connection + QStringList{"print", "rpt61", "--out", out, "--operator", "管理员", "--password", "x"});
     EXPECT_EQ(wrong.status, 1);
+}
+
+// One voucher, chosen by year, month and number, as the voucher screen prints it; the screen
+// prints for an operator who may enter vouchers and for one who may query them.
+TEST(CliPrint, PrintsOneVoucherForAnOperatorOfEitherVoucherScreen)
+{
+    TestBooks books;
+    const AccountSet set = books.createSet(QStringLiteral("凭证打印"));
+    const QStringList connection = books.cliConnectionOptions();
+    const QStringList onSet = {"--set", set.code};
+    const QStringList admin = onSet + QStringList{"--operator", "管理员"};
+    ASSERT_EQ(runCli(connection + QStringList{"sets", "init", set.code, "--year", "2024", "--month",
+                                              "5", "--levels", "4-3-2-2-2-2"})
+                  .status,
+              0);
+    const CliRun add = runCli(connection
+                              + QStringList{"vouchers", "add", "--date", "2024-05-10",
+                                            "--attachments", "2", "--line", "提现 'A'|1001|1234.56|",
+                                            "--line", "提现,备用|1002001||1234.56"}
+                              + admin);
+    ASSERT_EQ(add.status, 0) << add.err.toStdString();
+    for (const char *right : {"bz1", "bz2", "bz16"}) {
+        const CliRun added =
+            runCli(connection + QStringList{"operators", "add", right, "--rights", right} + admin);
+        ASSERT_EQ(added.status, 0) << added.err.toStdString();
+    }
+    const QStringList voucher = {"print", "rpt11", "--year",   "2024",
+                                 "--month", "5",   "--number", "1"};
+    QTemporaryDir dir;
+
+    for (const char *clerk : {"bz1", "bz2"}) {
+        const QString pdf = dir.filePath(QStringLiteral("%1.pdf").arg(QLatin1String(clerk)));
+        const CliRun run = runCli(connection + voucher + QStringList{"--out", pdf} + onSet
+                                  + QStringList{"--operator", clerk});
+        ASSERT_EQ(run.status, 0) << clerk << run.err.toStdString();
+        EXPECT_EQ(run.out, QStringLiteral("rows\tpages\tfile\n2\t1\t%1\n").arg(pdf));
+        const QString text = ReportTestSupport::pdfText(pdf, 1, 1);
+        for (const char *expected : {"核算单位：凭证打印", "记字第 1 号", "附单据 2 张", "提现 'A'",
+                                     "银行存款/基本户", "1,234.56", "金额大写：壹仟贰佰叁拾肆元伍角陆分",
+                                     "制单：管理员"})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(expected)))
+                << expected << text.toStdString();
+    }
+    const QString csv = dir.filePath(QStringLiteral("voucher.csv"));
+    ASSERT_EQ(runCli(connection + voucher + QStringList{"--out", csv} + admin).status, 0);
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll().mid(3)),
+              QStringLiteral("摘    要,科目编码,科目名称,借方金额,贷方金额\r\n"
+                             "提现 'A',1001,库存现金,1234.56,\r\n"
+                             "\"提现,备用\",1002001,银行存款/基本户,,1234.56\r\n"));
+
+    struct Refused
+    {
+        QStringList arguments;
+        int status;
+        const char *message; // the end of standard error; empty: not checked
+    };
+    const QString out = dir.filePath(QStringLiteral("x.pdf"));
+    const Refused cases[] = {
+        {{"print", "rpt11", "--year", "2024", "--month", "5", "--out", out}, 2, "缺少选项 --number\n"},
+        {{"print", "rpt11", "--year", "2024", "--month", "13", "--number", "1", "--out", out}, 2,
+         ""},
+        {{"print", "rpt11", "--year", "2024", "--month", "5", "--number", "x", "--out", out}, 2,
+         ""},
+        {{"print", "rpt11", "--year", "2024", "--month", "5", "--number", "9", "--out", out}, 1,
+         "凭证不存在：2024-5 9\n"},
+        {voucher + QStringList{"--out", out, "--operator", "bz16"}, 1,
+         "您没有使用授权！若需要请与管理员协商\n"},
+    };
+    for (const Refused &c : cases) {
+        QStringList arguments = connection + c.arguments + onSet;
+        if (!arguments.contains(QStringLiteral("--operator")))
+            arguments << "--operator" << "管理员";
+        const CliRun run = runCli(arguments);
+        EXPECT_EQ(run.status, c.status) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.err.endsWith(QString::fromUtf8(c.message))) << run.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(out));
+    }
 }

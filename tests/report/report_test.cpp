@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPdfWriter>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 
@@ -338,6 +339,27 @@ TEST(ReportRenderer, AFailedPdfLeavesNoFileBehind)
     QString error;
     EXPECT_FALSE(renderer.exportPdf(QStringLiteral("/nonexistent-folder/x.pdf"), &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// What the print dialog hands over: a range of pages, kept within the report, on a paged device
+// (here a PDF writer standing in for the printer).
+TEST(ReportRenderer, PaintsTheChosenPagesOnAPagedDevice)
+{
+    LedgerRows rows(100); // pages of 45, 48 and 7 rows
+    ReportRenderer renderer(ledgerTemplate(), &rows, ledgerVariables());
+    ASSERT_EQ(renderer.pageCount(), 3);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pages.pdf"));
+    {
+        QPdfWriter writer(path);
+        writer.setPageLayout(renderer.page().pageLayout());
+        renderer.paintPages(writer, 2, 99);
+    }
+    EXPECT_EQ(pdfPageCount(path), 2);
+    const QString first = pdfText(path, 1, 1);
+    EXPECT_TRUE(first.contains(LedgerRows::summary(45))) << first.toStdString();
+    EXPECT_FALSE(first.contains(LedgerRows::summary(44)));
+    EXPECT_TRUE(pdfText(path, 2, 2).contains(LedgerRows::summary(99)));
 }
 
 TEST(ReportRenderer, VouchersPrintOnePerPageWithBlankRowsTotalsAndSignatures)

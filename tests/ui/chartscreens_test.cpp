@@ -1,6 +1,7 @@
 // The chart of accounts screens: the maintenance screen and picker, the account editor and the
 // printable list.
 
+#include "clirun.h"
 #include "testbooks.h"
 
 #include "screentesting.h"
@@ -9,6 +10,7 @@
 #include "app/tdm1.h"
 #include "db/money.h"
 #include "db/sql.h"
+#include "report/reportexport.h"
 #include "ui/app/messages.h"
 #include "ui/app/tmainform.h"
 #include "ui/ledger/tprintform.h"
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -27,8 +30,10 @@
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QSpinBox>
-#include <QStandardItemModel>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTabBar>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -382,19 +387,30 @@ TEST_F(ChartScreensTest, TheListShowsTheLevelsChosenAndPrintsThem)
     Sql::exec(db(), QStringLiteral("update iteminfo set wbhs=1, bmhs=1, xmhs=1, erpKmcode='E1' "
                                    "where itembm='1002001'"));
     Tkmzddy list;
+    QAbstractItemModelTester tester(list.model(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
     const int levelOne = count(QStringLiteral("select count(*) from iteminfo where kmjc<=1"));
     EXPECT_EQ(list.model()->rowCount(), levelOne);
     list.levelBox()->setValue(2);
     ASSERT_EQ(list.model()->rowCount(),
               count(QStringLiteral("select count(*) from iteminfo where kmjc<=2")));
+    const auto text = [&list](int row, int column) {
+        return list.model()->index(row, column).data().toString();
+    };
     int row = 0;
-    while (list.model()->item(row, 0)->text() != QLatin1String("1002001"))
+    while (text(row, 0) != QLatin1String("1002001"))
         ++row;
     QStringList texts;
-    for (int c = 0; c < list.model()->columnCount(); ++c)
-        texts << list.model()->item(row, c)->text();
+    QStringList captions;
+    for (int c = 0; c < list.model()->columnCount(); ++c) {
+        if (list.grid()->isColumnHidden(c))
+            continue;
+        texts << text(row, c);
+        captions << list.model()->headerData(c, Qt::Horizontal).toString();
+    }
     EXPECT_EQ(texts, QStringList({"1002001", "基本户", "E1", "借", "外币核算,部门核算,项目核算", "资产"}));
-    EXPECT_EQ(list.model()->item(list.model()->rowCount() - 1, 5)->text(), QStringLiteral("损益"));
+    EXPECT_EQ(captions, QStringList({"科目编码", "科目名称", "D8AZO科目编码", "方向", "辅助核算", "类别"}));
+    EXPECT_EQ(text(list.model()->rowCount() - 1, 5), QStringLiteral("损益"));
 
     WhenShown<Tprintform> preview([](Tprintform *dialog) {
         EXPECT_EQ(dialog->family(), QStringLiteral("rpt61"));
@@ -402,4 +418,44 @@ TEST_F(ChartScreensTest, TheListShowsTheLevelsChosenAndPrintsThem)
     });
     click(list.printButton());
     EXPECT_TRUE(preview.shown());
+}
+
+// What the list hands to the print window and what `lanx-cli print rpt61` prints are the same
+// rows: both go through the set's template into the spreadsheet export, byte for byte alike.
+TEST_F(ChartScreensTest, TheListAndTheCommandLinePrintTheSameRows)
+{
+    Sql::exec(db(), QStringLiteral("update iteminfo set wbhs=1, xmhs=1, erpKmcode='E,1' "
+                                   "where itembm='1002001'"));
+    Sql::exec(db(), QStringLiteral("update iteminfo set itemmc='应付\"帐款\"' where itembm='2202'"));
+    QTemporaryDir dir;
+    const QString screenCsv = dir.filePath(QStringLiteral("screen.csv"));
+    Tkmzddy list;
+    list.levelBox()->setValue(3);
+    WhenShown<Tprintform> preview([&](Tprintform *dialog) {
+        Tprintform::Engine engine = Tprintform::defaultEngine();
+        engine.preview = [&](ReportRenderer &renderer, QWidget *) {
+            QString error;
+            EXPECT_TRUE(ReportExport::toCsv(renderer, screenCsv, &error)) << error.toStdString();
+        };
+        dialog->setEngine(engine);
+        dialog->previewReport();
+    });
+    click(list.printButton());
+    ASSERT_TRUE(preview.shown());
+
+    const QString cliCsv = dir.filePath(QStringLiteral("cli.csv"));
+    const CliRun run = runCli(m_books.cliConnectionOptions()
+                              + QStringList{"print", "rpt61", "--level", "3", "--out", cliCsv,
+                                            "--set", m_set.code, "--operator", "管理员"});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const auto bytes = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray printed = bytes(screenCsv);
+    EXPECT_EQ(QString::fromUtf8(bytes(cliCsv)), QString::fromUtf8(printed));
+    const QString text = QString::fromUtf8(printed);
+    EXPECT_EQ(text.count(QStringLiteral("\r\n")), list.model()->rowCount() + 1);
+    EXPECT_TRUE(text.contains(QStringLiteral("1002001,基本户,\"E,1\",借,\"外币核算,项目核算\",资产\r\n")))
+        << text.toStdString();
 }

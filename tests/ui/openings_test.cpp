@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -153,6 +154,9 @@ TEST_F(OpeningScreensTest, RowsAreWrittenWhenTheCursorLeavesThemOrTheWindowClose
     Sql::exec(db(), QStringLiteral("update iteminfo set bmhs = 1, wbhs = 1 where itembm = '2202'"));
     Tkmqc *grid = openYear(2009);
     ASSERT_TRUE(grid);
+    QAbstractItemModel *model = grid->grid()->model();
+    new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::Fatal,
+                                 model);
     const int payable = rowOf(grid, QStringLiteral("2202"));
     ASSERT_GE(payable, 0);
     EXPECT_EQ(cell(grid, payable, Tkmqc::Name), QStringLiteral("应付账款"));

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -21,7 +22,6 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScreen>
-#include <QSqlQueryModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
@@ -154,6 +154,8 @@ TEST_F(UsageLogTest, TheConditionDialogOffersTheOperatorsAndTheCurrentMonth)
 TEST_F(UsageLogTest, FilteringComparesTheEndDateWithMidnight)
 {
     Tsjlog log;
+    QAbstractItemModelTester tester(log.model(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
     log.show();
     EXPECT_EQ(log.model()->rowCount(), 5);
 

@@ -1,9 +1,11 @@
+#include "clirun.h"
 #include "testbooks.h"
 
 #include "app/appcontext.h"
 #include "app/tdm1.h"
 #include "db/sql.h"
 #include "masterdata/chartcache.h"
+#include "report/reportexport.h"
 #include "ui/app/messages.h"
 #include "ui/app/tmainform.h"
 #include "ui/ledger/tprintform.h"
@@ -16,15 +18,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
+#include <QFile>
 #include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -170,6 +175,8 @@ TEST_F(VoucherScreenTest, AThreeLineVoucherIsEnteredByKeyboardAndSaved)
 {
     ScriptedMessages messages;
     auto form = openForm(1);
+    QAbstractItemModelTester tester(form->lineModel(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
     QWidget *w = form.get();
     VoucherGrid *grid = form->grid();
     ASSERT_EQ(grid->currentIndex(), form->lineModel()->index(0, VoucherLineModel::Summary));
@@ -245,6 +252,8 @@ TEST_F(VoucherScreenTest, NavigationCrossesMonthsAndDeletingShowsTheNeighbour)
     storeVoucher(2008, 4, 1);
     ScriptedMessages messages;
     auto form = openForm(1);
+    QAbstractItemModelTester tester(form->lineModel(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
 
     form->action(QStringLiteral("前一张"))->trigger();
     EXPECT_EQ(shown(*form), (VoucherKey{2008, 3, 1})) << "a new voucher goes to its month's last";
@@ -529,13 +538,35 @@ TEST_F(VoucherScreenTest, PrintingWantsASavedVoucherAndOpensThePreviewOnRpt11)
 
     form->numberEdit()->setValue(1);
     QString family;
+    QTemporaryDir dir;
+    const QString screenCsv = dir.filePath(QStringLiteral("screen.csv"));
     onNextDialog<Tprintform>([&](Tprintform *preview) {
         family = preview->family();
+        Tprintform::Engine engine = Tprintform::defaultEngine();
+        engine.preview = [&](ReportRenderer &renderer, QWidget *) {
+            EXPECT_TRUE(ReportExport::toCsv(renderer, screenCsv));
+        };
+        preview->setEngine(engine);
+        preview->previewReport();
         preview->close();
     });
     form->action(QStringLiteral("打印(&P)"))->trigger();
     EXPECT_EQ(family, QStringLiteral("rpt11"));
     EXPECT_EQ(AppContext.PrintKind, 0);
+
+    // lanx-cli prints the same rows.
+    const QString cliCsv = dir.filePath(QStringLiteral("cli.csv"));
+    const CliRun run = runCli(m_books.cliConnectionOptions()
+                              + QStringList{"print", "rpt11", "--year", "2008", "--month", "3",
+                                            "--number", "1", "--out", cliCsv, "--set", m_set.code,
+                                            "--operator", "管理员"});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const auto text = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    EXPECT_EQ(text(cliCsv), text(screenCsv));
+    EXPECT_TRUE(text(screenCsv).endsWith(QStringLiteral("备用金,1002001,银行存款/基本户,,100.00\r\n")));
 }
 
 TEST_F(VoucherScreenTest, AnAccountKeptByDepartmentAsksForTheDepartment)

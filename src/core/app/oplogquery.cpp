@@ -31,6 +31,18 @@ QString listStatement(const Filter &filter, QVariantList *values)
            + QStringLiteral(" order by rq desc, id desc");
 }
 
+RowSet list(const QSqlDatabase &db, const Filter &filter)
+{
+    QVariantList values;
+    const QString statement = listStatement(filter, &values);
+    QSqlQuery query = Sql::exec(db, statement, values);
+    RowSet rows = RowSet::fromQuery(query);
+    rows.setCaption(QStringLiteral("czy"), QStringLiteral("操作员"));
+    rows.setCaption(QStringLiteral("title"), QStringLiteral("内容"));
+    rows.setCaption(QStringLiteral("rq"), QStringLiteral("时间"));
+    return rows;
+}
+
 int deleteMatching(const QSqlDatabase &db, const Filter &filter)
 {
     QVariantList values;

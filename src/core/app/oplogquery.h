@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rowset/rowset.h"
+
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
@@ -27,6 +29,11 @@ QString condition(const Filter &filter, QVariantList *values);
 
 // "select * from Oplog <condition> order by rq desc" (newest first).
 QString listStatement(const Filter &filter, QVariantList *values);
+
+// The entries as the viewer lists and prints them (template family "rpt66"): the columns of
+// Oplog (id, czy, title, rq) under their names, captioned 操作员, 内容, 时间 (id has none).
+// Throws DbError.
+RowSet list(const QSqlDatabase &db, const Filter &filter);
 
 // Deletes the entries the filter selects, without asking; returns how many went. Throws DbError.
 int deleteMatching(const QSqlDatabase &db, const Filter &filter);

@@ -110,6 +110,35 @@ QList<AccountRecord> ChartOfAccounts::upToLevel(int level) const
     return select(QStringLiteral("kmjc <= ?"), {level});
 }
 
+RowSet ChartOfAccounts::listing(int level) const
+{
+    RowSet rows({{QStringLiteral("itembm"), QStringLiteral("科目编码")},
+                 {QStringLiteral("itemmc"), QStringLiteral("科目名称")},
+                 {QStringLiteral("erpKmcode"), QStringLiteral("D8AZO科目编码")},
+                 {QStringLiteral("jhdmc"), QStringLiteral("方向")},
+                 {QStringLiteral("fzhs"), QStringLiteral("辅助核算")},
+                 {QStringLiteral("zlmc"), QStringLiteral("类别")},
+                 {QStringLiteral("id"), {}},
+                 {QStringLiteral("parent"), {}},
+                 {QStringLiteral("zl"), {}},
+                 {QStringLiteral("jhd"), {}},
+                 {QStringLiteral("bmhs"), {}},
+                 {QStringLiteral("xmhs"), {}},
+                 {QStringLiteral("wbhs"), {}},
+                 {QStringLiteral("wbmc"), {}},
+                 {QStringLiteral("xjyh"), {}},
+                 {QStringLiteral("xjll"), {}},
+                 {QStringLiteral("ljzj"), {}},
+                 {QStringLiteral("kmjc"), {}}});
+    for (const AccountRecord &a : upToLevel(level)) {
+        rows.appendRow({a.itembm, a.itemmc, a.erpKmcode, directionName(a.jhd),
+                        auxiliaryAccountingText(a.wbhs, a.bmhs, a.xmhs), categoryName(a.zl), a.id,
+                        a.parent < 0 ? QVariant() : QVariant(a.parent), a.zl, a.jhd, a.bmhs,
+                        a.xmhs, a.wbhs, a.wbmc, a.xjyh, a.xjll, a.ljzj, a.kmjc});
+    }
+    return rows;
+}
+
 std::optional<AccountRecord> ChartOfAccounts::find(const QString &code) const
 {
     const QList<AccountRecord> found = select(QStringLiteral("itembm=?"), {code});

@@ -2,6 +2,7 @@
 
 #include "common/result.h"
 #include "masterdata/accountcodes.h"
+#include "rowset/rowset.h"
 
 #include <QSqlDatabase>
 #include <QStringList>
@@ -70,6 +71,11 @@ public:
     QList<AccountRecord> category(int zl) const;
     // The accounts of levels 1 to `level`, by code.
     QList<AccountRecord> upToLevel(int level) const;
+    // 科目字典, the list of levels 1 to `level` as it is shown and printed (template family
+    // "rpt61"): the shown columns itembm, itemmc, erpKmcode, jhdmc (借/贷), fzhs (the auxiliary
+    // accounting text) and zlmc (the category name), with their captions, then the other
+    // columns of iteminfo without a caption, for templates only.
+    RowSet listing(int level) const;
     std::optional<AccountRecord> find(const QString &code) const;
     bool hasSubAccounts(const QString &code) const;
     bool hasVoucherLines(const QString &code) const;

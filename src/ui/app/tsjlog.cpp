@@ -3,8 +3,8 @@
 #include "app/appcontext.h"
 #include "app/tdm1.h"
 #include "db/dberror.h"
-#include "db/sql.h"
 #include "report/reportformat.h"
+#include "rowset/rowsetmodel.h"
 #include "ui/app/messages.h"
 #include "ui/app/tsjlog1.h"
 #include "ui/ledger/tprintform.h"
@@ -14,9 +14,6 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScreen>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlQueryModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -42,7 +39,7 @@ Tsjlog::Tsjlog(QWidget *parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOn
 {
     setObjectName(QStringLiteral("sjlog"));
     setWindowTitle(QStringLiteral("上机日志"));
-    m_model = new QSqlQueryModel(this);
+    m_model = new RowSetModel(this);
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setModel(m_model);
@@ -106,26 +103,11 @@ void Tsjlog::setCondition(const OpLog::Filter &filter)
 void Tsjlog::reload()
 {
     try {
-        const QSqlDatabase db = Tdm1::current().ADOConnection1();
-        QVariantList values;
-        const QString statement = OpLog::listStatement(m_filter, &values);
-        QSqlQuery query(db);
-        if (!query.prepare(statement))
-            throw DbError(query.lastError().text());
-        for (int i = 0; i < values.size(); ++i)
-            query.bindValue(i, values.at(i));
-        if (!query.exec())
-            throw DbError(query.lastError().text());
-        m_model->setQuery(std::move(query));
-        while (m_model->canFetchMore())
-            m_model->fetchMore();
+        m_model->setRowSet(OpLog::list(Tdm1::current().ADOConnection1(), m_filter));
     } catch (const DbError &error) {
         ShowInfo(error.message());
         return;
     }
-    m_model->setHeaderData(Operator, Qt::Horizontal, QStringLiteral("操作员"));
-    m_model->setHeaderData(Time, Qt::Horizontal, QStringLiteral("时间"));
-    m_model->setHeaderData(Title, Qt::Horizontal, QStringLiteral("内容"));
     m_grid->setColumnHidden(Id, true);
     // 操作员, 时间, 内容 from left to right.
     QHeaderView *header = m_grid->horizontalHeader();

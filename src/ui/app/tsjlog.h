@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-class QSqlQueryModel;
+class RowSetModel;
 class QTableView;
 
 // 上机日志: the usage log, newest first, with its operator, time and text. 过滤
@@ -25,7 +25,7 @@ public:
     void deleteMatching(const OpLog::Filter &filter);
 
     QTableView *grid() const { return m_grid; }
-    QSqlQueryModel *model() const { return m_model; }
+    RowSetModel *model() const { return m_model; }
     // The operator names read when the window was shown, in id order.
     const QStringList &operatorNames() const { return m_operators; }
 
@@ -43,6 +43,6 @@ private:
 
     OpLog::Filter m_filter;
     QStringList m_operators;
-    QSqlQueryModel *m_model = nullptr;
+    RowSetModel *m_model = nullptr;
     QTableView *m_grid = nullptr;
 };

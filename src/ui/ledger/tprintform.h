@@ -56,6 +56,8 @@ public:
     void setEngine(Engine engine) { m_engine = std::move(engine); }
 
     QTableView *list() const { return m_list; }
+    // The caller's rows the templates print.
+    QAbstractItemModel *rows() const { return m_rows; }
     const QList<ReportRecord> &records() const { return m_records; }
     const ReportVariables &variables() const { return m_variables; }
     const QString &family() const { return m_family; }

@@ -4,7 +4,7 @@
 #include "app/tdm1.h"
 #include "db/dberror.h"
 #include "masterdata/chartofaccounts.h"
-#include "report/reportdata.h"
+#include "rowset/rowsetmodel.h"
 #include "ui/app/messages.h"
 #include "ui/ledger/tprintform.h"
 
@@ -13,23 +13,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
 
-struct Column
-{
-    const char *name; // the column name the print templates bind to
-    const char *caption;
-    int width;
-};
-
-const Column Columns[] = {
-    {"itembm", "科目编码", 150},  {"itemmc", "科目名称", 200}, {"erpKmcode", "D8AZO科目编码", 120},
-    {"jhdmc", "方向", 50},        {"fzhs", "辅助核算", 180},   {"zlmc", "类别", 60},
-};
+const int ColumnWidths[] = {150, 200, 120, 50, 180, 60}; // the captioned columns
 
 } // namespace
 
@@ -46,12 +35,7 @@ Tkmzddy::Tkmzddy(QWidget *parent) : QDialog(parent)
     auto *levelLabel = new QLabel(QStringLiteral("显示级次："), this);
     levelLabel->setBuddy(m_level);
 
-    m_model = new QStandardItemModel(0, int(std::size(Columns)), this);
-    for (int c = 0; c < int(std::size(Columns)); ++c) {
-        m_model->setHeaderData(c, Qt::Horizontal, QString::fromUtf8(Columns[c].caption));
-        m_model->setHeaderData(c, Qt::Horizontal, QString::fromLatin1(Columns[c].name),
-                               ReportData::ColumnNameRole);
-    }
+    m_model = new RowSetModel(this);
     m_grid = new QTableView(this);
     m_grid->setModel(m_model);
     m_grid->verticalHeader()->setVisible(false);
@@ -62,8 +46,6 @@ Tkmzddy::Tkmzddy(QWidget *parent) : QDialog(parent)
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setAlternatingRowColors(true);
-    for (int c = 0; c < int(std::size(Columns)); ++c)
-        m_grid->setColumnWidth(c, Columns[c].width);
 
     m_print = new QPushButton(QStringLiteral("打印预览"), this);
     m_close = new QPushButton(QStringLiteral("返回"), this);
@@ -90,25 +72,19 @@ Tkmzddy::Tkmzddy(QWidget *parent) : QDialog(parent)
 
 void Tkmzddy::reload()
 {
-    QList<AccountRecord> accounts;
+    RowSet rows;
     try {
-        accounts = ChartOfAccounts(Tdm1::current().ADOConnection1(), CodeLevels::fromContext())
-                       .upToLevel(m_level->value());
+        rows = ChartOfAccounts(Tdm1::current().ADOConnection1(), CodeLevels::fromContext())
+                   .listing(m_level->value());
     } catch (const DbError &error) {
         ShowInfo(error.message());
     }
-    m_model->setRowCount(0);
-    m_model->setRowCount(int(accounts.size()));
-    for (int row = 0; row < accounts.size(); ++row) {
-        const AccountRecord &a = accounts.at(row);
-        const QStringList values = {a.itembm,
-                                    a.itemmc,
-                                    a.erpKmcode,
-                                    directionName(a.jhd),
-                                    auxiliaryAccountingText(a.wbhs, a.bmhs, a.xmhs),
-                                    categoryName(a.zl)};
-        for (int c = 0; c < values.size(); ++c)
-            m_model->setItem(row, c, new QStandardItem(values.at(c)));
+    m_model->setRowSet(std::move(rows));
+    // The columns without a caption are there for the print templates only.
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        m_grid->setColumnHidden(c, m_model->rowSet().columns().at(c).caption.isEmpty());
+        if (c < int(std::size(ColumnWidths)))
+            m_grid->setColumnWidth(c, ColumnWidths[c]);
     }
 }
 

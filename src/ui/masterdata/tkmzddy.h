@@ -4,11 +4,11 @@
 
 class QPushButton;
 class QSpinBox;
-class QStandardItemModel;
+class RowSetModel;
 class QTableView;
 
 // 科目字典: the chart of accounts down to the level chosen, as a list to read and to print
-// (template family "rpt61").
+// (template family "rpt61"). The rows are the core's listing, the same lanx-cli prints.
 class Tkmzddy : public QDialog
 {
     Q_OBJECT
@@ -18,7 +18,7 @@ public:
 
     QSpinBox *levelBox() const { return m_level; }
     QTableView *grid() const { return m_grid; }
-    QStandardItemModel *model() const { return m_model; }
+    RowSetModel *model() const { return m_model; }
     QPushButton *printButton() const { return m_print; }
     QPushButton *closeButton() const { return m_close; }
 
@@ -28,7 +28,7 @@ public:
 private:
     QSpinBox *m_level = nullptr;
     QTableView *m_grid = nullptr;
-    QStandardItemModel *m_model = nullptr;
+    RowSetModel *m_model = nullptr;
     QPushButton *m_print = nullptr;
     QPushButton *m_close = nullptr;
 };

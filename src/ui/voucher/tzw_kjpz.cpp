@@ -5,6 +5,7 @@
 #include "db/dberror.h"
 #include "masterdata/accountlookup.h"
 #include "masterdata/currencies.h"
+#include "rowset/rowsetmodel.h"
 #include "ui/app/amountdelegate.h"
 #include "ui/app/messages.h"
 #include "ui/ledger/tprintform.h"
@@ -15,6 +16,7 @@
 #include "ui/voucher/twb2.h"
 #include "ui/voucher/vouchergrid.h"
 #include "ui/voucher/voucherlinemodel.h"
+#include "voucher/voucherprint.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -26,7 +28,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStandardItemModel>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -736,24 +737,7 @@ void Tzw_kjpz::printVoucher()
         ShowInfo(VoucherMessages::SaveBeforePrint);
         return;
     }
-    QStandardItemModel rows(0, 13);
-    rows.setHorizontalHeaderLabels(
-        {QStringLiteral("rq"), QStringLiteral("pzbh"), QStringLiteral("fjs"),
-         QStringLiteral("pzzy"), QStringLiteral("itembm"), QStringLiteral("kmmc"),
-         QStringLiteral("jfje"), QStringLiteral("dfje"), QStringLiteral("zd"), QStringLiteral("fh"),
-         QStringLiteral("jz"), QStringLiteral("kjnf"), QStringLiteral("kjyf")});
-    for (const VoucherLine &line : m_voucher.lines()) {
-        QList<QStandardItem *> row;
-        const QVariantList values = {line.rq, line.pzbh, line.fjs, line.pzzy, line.itembm,
-                                     line.kmmc, line.jfje.toFixed(), line.dfje.toFixed(),
-                                     line.zd, line.fh, line.jz, line.kjnf, line.kjyf};
-        for (const QVariant &value : values) {
-            auto *item = new QStandardItem;
-            item->setData(value, Qt::EditRole);
-            row.append(item);
-        }
-        rows.appendRow(row);
-    }
+    RowSetModel rows(VoucherPrint::rows(m_voucher));
     AppContext.PrintTemplate = QStringLiteral("rpt11");
     AppContext.PrintKind = 0;
     Tprintform::Execute(&rows, nullptr, this);

@@ -99,7 +99,8 @@ QVariant VoucherLineModel::headerData(int section, Qt::Orientation orientation, 
 Qt::ItemFlags VoucherLineModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags flags = QAbstractTableModel::flags(index);
-    if (index.column() != AccountName)
+    // The area outside the cells (an invalid index) is not editable either.
+    if (index.isValid() && index.column() != AccountName)
         flags |= Qt::ItemIsEditable;
     return flags;
 }

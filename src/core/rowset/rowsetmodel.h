@@ -1,0 +1,33 @@
+#pragma once
+
+#include "rowset/rowset.h"
+
+#include <QAbstractTableModel>
+
+// The one table model over a row set: the grids show it, the print preview and lanx-cli print
+// it. Each column gives its name under ColumnNameRole and its caption as the display header;
+// every cell gives the builder's raw value under both the display and the edit role (screens
+// format through delegates, templates through their field formats). Read-only.
+class RowSetModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    static constexpr int ColumnNameRole = Qt::UserRole + 0x5250; // "RP"
+
+    explicit RowSetModel(QObject *parent = nullptr);
+    explicit RowSetModel(RowSet rows, QObject *parent = nullptr);
+
+    const RowSet &rowSet() const { return m_rows; }
+    // Replaces every row and column (a model reset).
+    void setRowSet(RowSet rows);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+private:
+    RowSet m_rows;
+};
