@@ -158,7 +158,8 @@ const QList<CliCommand> &CliArgs::commands()
         // options of its condition dialog.
         {"print", AnyCommand, {}, {text("--out"), number("--template"), repeated("--var"),
                                    number("--level"), text("--czy"), text("--from"),
-                                   text("--to")}},
+                                   text("--to"), number("--year"), number("--month"),
+                                   number("--number")}},
     };
     return table;
 }
