@@ -6,6 +6,11 @@
 // The only way screens speak to the user. In tests a ScriptedMessages object records every
 // message instead of showing it and answers the questions from its script.
 
+// The application title, the caption of ShowInfo and ShowWarning. It is not Qt's display name:
+// window systems append that to every window title, and each window shows its title exactly.
+void SetApplicationTitle(const QString &title);
+QString ApplicationTitle();
+
 // Information box with the application title as caption and an OK button.
 void ShowInfo(const QString &text);
 // Question with caption "操作确认", Yes and No; No is the default button. True on Yes.
