@@ -111,6 +111,12 @@ void ShowNoRight()
     ShowInfo(QStringLiteral("您没有使用授权！若需要请与管理员协商"));
 }
 
+void ShowConnectionFailed(const QString &reason)
+{
+    const QString failed = QStringLiteral("数据库连接失败！    ");
+    ShowInfo(reason.startsWith(failed) ? reason : failed + u'\n' + reason);
+}
+
 QString ChooseSaveFile(const QString &caption, const QString &proposal, const QString &filter)
 {
     if (script) {
