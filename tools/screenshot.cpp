@@ -5,6 +5,7 @@
 
 #include "app/tdm1.h"
 #include "ui/app/messages.h"
+#include "ui/app/startup.h"
 #include "ui/app/syspublicui.h"
 #include "ui/app/tmainform.h"
 #include "ui/login/tfrmlogindb.h"
@@ -33,7 +34,8 @@ int main(int argc, char *argv[])
     const QDir out(args.first());
     QDir().mkpath(out.path());
     QTemporaryDir home;
-    QApplication::setApplicationDisplayName(Tmainform::Title);
+    PrepareApplication();
+    SetApplicationTitle(Tmainform::Title);
 
     Tdm1 dataModule;
     Tmainform form;

@@ -5,6 +5,7 @@
 #include "app/singleinstanceguard.h"
 #include "app/tdm1.h"
 #include "ui/app/guardedapplication.h"
+#include "ui/app/messages.h"
 #include "ui/app/startup.h"
 #include "ui/app/tmainform.h"
 #include "ui/login/loginsteps.h"
@@ -14,8 +15,7 @@
 int main(int argc, char *argv[])
 {
     GuardedApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("lanx"));
-    QApplication::setApplicationDisplayName(QStringLiteral("N8-ZIZ OF LANX SOFTWARE CO."));
+    PrepareApplication();
 
     QCommandLineParser parser;
     const QCommandLineOption homeOption(QStringLiteral("home"), QStringLiteral("home folder"),
@@ -33,7 +33,7 @@ int main(int argc, char *argv[])
     Tmainform mainForm;
     mainForm.setLoginSteps(loginSteps(home));
 
-    QApplication::setApplicationDisplayName(Tmainform::Title);
+    SetApplicationTitle(Tmainform::Title);
     mainForm.show();
     return app.exec();
 }

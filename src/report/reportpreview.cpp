@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -123,6 +124,7 @@ ReportPreview::ReportPreview(ReportRenderer &renderer, QWidget *parent)
     layout->addWidget(m_view, 1);
     resize(980, 720);
     m_view->fitToWidth();
+    steadyScrollBars();
 }
 
 ReportPreview::~ReportPreview() = default;
@@ -145,8 +147,24 @@ void ReportPreview::paintPages(QPrinter *printer)
     }
 }
 
+// A fitted page is scaled to the page view's viewport, and the scroll bars shown as needed
+// change that viewport: when the page fits only with a scroll bar shown, the two would switch
+// each other on and off for ever. While the page is fitted the viewport therefore keeps one
+// size: the vertical bar always there, the horizontal one never needed.
+void ReportPreview::steadyScrollBars()
+{
+    auto *pages = m_view->findChild<QGraphicsView *>();
+    if (!pages)
+        return;
+    const bool fitted = m_view->zoomMode() != QPrintPreviewWidget::CustomZoom;
+    pages->setVerticalScrollBarPolicy(fitted ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+    pages->setHorizontalScrollBarPolicy(fitted ? Qt::ScrollBarAlwaysOff
+                                               : Qt::ScrollBarAsNeeded);
+}
+
 void ReportPreview::refreshNavigation()
 {
+    steadyScrollBars();
     const QSignalBlocker blocker(m_pageBox);
     m_pageBox->setMaximum(qMax(1, m_view->pageCount()));
     m_pageBox->setValue(qMax(1, m_view->currentPage()));

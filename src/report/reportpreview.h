@@ -31,6 +31,7 @@ public:
 
 private:
     void paintPages(QPrinter *printer);
+    void steadyScrollBars();
     void refreshNavigation();
     void goToPage(int page);
     void setZoomText(const QString &text);

@@ -313,3 +313,33 @@ TEST_F(LoginTest, OnlyTheAdministratorChangesTheRulesOfTheSet)
     EXPECT_EQ(AppContext.SameReviewer, 1);
     EXPECT_TRUE(AccountSetSetup::read(m_dm.ADOConnection1()).settings.sameReviewer);
 }
+
+// A connection that fails says why, as the command line does, below the system's own text.
+TEST_F(LoginTest, AFailedConnectionShowsItsReason)
+{
+    const bool sqlite = m_books.settings().provider == Provider::SQLite;
+    const QString data = QDir(m_books.home()).filePath(QStringLiteral("data"));
+    if (sqlite) {
+        // A data folder that cannot be made, as in a read-only home.
+        QDir(data).removeRecursively();
+        QFile blocker(data);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    ScriptedMessages messages;
+    TfrmLoginDb dialog(m_books.home());
+    if (!sqlite) {
+        dialog.serverBox()->setText(QStringLiteral("127.0.0.1:1"));
+        dialog.loginButton()->setChecked(true);
+    }
+    AppContext.DialogResult = QStringLiteral("0");
+    dialog.confirm();
+    ASSERT_EQ(messages.messages().size(), 1);
+    const QString text = messages.messages().first().text;
+    if (sqlite) {
+        EXPECT_EQ(text, QStringLiteral("数据库连接失败！    \n无法建立数据文件夹：") + data);
+    } else {
+        EXPECT_TRUE(text.startsWith(QStringLiteral("数据库连接失败！    \n"))) << text.toStdString();
+        EXPECT_GT(text.size(), QStringLiteral("数据库连接失败！    \n").size()) << "no reason given";
+    }
+    EXPECT_EQ(AppContext.DialogResult, QStringLiteral("0"));
+}

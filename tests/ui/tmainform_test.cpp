@@ -16,11 +16,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTranslator>
 
 // A main window over a fresh account set with its period set to March 2008, and login steps
 // that stand in for the login dialogs.
@@ -299,4 +304,60 @@ TEST(StartUp, ASecondCopyIsRefusedBeforeTouchingAnyDatabase)
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(messages.messages().first().caption, QStringLiteral("澜序软件"));
     EXPECT_EQ(messages.messages().first().text, QStringLiteral("澜序财务已经运行！"));
+}
+
+namespace {
+
+// A button's text as the user reads it: without the shortcut marker.
+QString shown(const QAbstractButton *button)
+{
+    return button ? QString(button->text()).remove(u'&') : QString();
+}
+
+} // namespace
+
+// Qt's own buttons and dialogs speak Chinese once the program has prepared itself.
+TEST(StartUp, QtsOwnButtonsAndFileDialogsSpeakChinese)
+{
+    const std::unique_ptr<QTranslator> translator(PrepareApplication());
+    ASSERT_NE(translator, nullptr) << "Qt's Chinese translation is not installed "
+                                      "(scripts/install-deps.sh installs it)";
+
+    QMessageBox box(QMessageBox::Question, QStringLiteral("操作确认"), QStringLiteral("删除吗？"),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok | QMessageBox::Cancel);
+    EXPECT_EQ(shown(box.button(QMessageBox::Yes)), QStringLiteral("是(Y)"));
+    EXPECT_EQ(shown(box.button(QMessageBox::No)), QStringLiteral("否(N)"));
+    EXPECT_EQ(shown(box.button(QMessageBox::Ok)), QStringLiteral("确定"));
+    EXPECT_EQ(shown(box.button(QMessageBox::Cancel)), QStringLiteral("取消"));
+
+    QFileDialog dialog(nullptr, QStringLiteral("导出PDF"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    const auto *buttons = dialog.findChild<QDialogButtonBox *>();
+    ASSERT_NE(buttons, nullptr);
+    EXPECT_EQ(shown(buttons->button(QDialogButtonBox::Save)), QStringLiteral("保存(S)"));
+    EXPECT_EQ(shown(buttons->button(QDialogButtonBox::Cancel)), QStringLiteral("取消"));
+    EXPECT_EQ(dialog.labelText(QFileDialog::FileName).remove(u'&'), QStringLiteral("文件名称(N)："));
+    EXPECT_EQ(dialog.labelText(QFileDialog::FileType), QStringLiteral("文件类型："));
+    EXPECT_EQ(dialog.labelText(QFileDialog::LookIn), QStringLiteral("查找范围："));
+}
+
+// Every window shows its title exactly as the program gives it: the application title is the
+// caption of the program's messages, never a name that window systems append to every title.
+TEST(StartUp, TheApplicationTitleIsNotAppendedToWindowTitles)
+{
+    const std::unique_ptr<QTranslator> translator(PrepareApplication());
+    SetApplicationTitle(Tmainform::Title);
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("lanx-probe"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("lanx-probe"))
+        << "a display name of its own is appended to every window title";
+    QCoreApplication::setApplicationName(name);
+
+    ScriptedMessages messages;
+    ShowInfo(QStringLiteral("请先选择帐套"));
+    ShowWarning(QStringLiteral("请先选择帐套"));
+    ASSERT_EQ(messages.messages().size(), 2);
+    EXPECT_EQ(messages.messages().at(0).caption, QStringLiteral("澜序财务系统 V3.0"));
+    EXPECT_EQ(messages.messages().at(1).caption, QStringLiteral("澜序财务系统 V3.0"));
 }

@@ -244,6 +244,20 @@ TEST_F(VoucherScreenTest, AThreeLineVoucherIsEnteredByKeyboardAndSaved)
     EXPECT_EQ(form->numberEdit()->value(), 2);
 }
 
+// The entry form takes 40 characters of summary, as the command line does; the column would
+// hold more.
+TEST_F(VoucherScreenTest, TheSummaryCellTakesFortyCharacters)
+{
+    ScriptedMessages messages;
+    auto form = openForm(1);
+    QWidget *w = form.get();
+    ASSERT_EQ(form->grid()->currentIndex(), form->lineModel()->index(0, VoucherLineModel::Summary));
+    const QString forty = QStringLiteral("收到货款").repeated(10);
+    type(w, forty + QStringLiteral("多余的字"));
+    press(w, Qt::Key_Return);
+    EXPECT_EQ(form->voucher().line(0).pzzy, forty);
+}
+
 TEST_F(VoucherScreenTest, NavigationCrossesMonthsAndDeletingShowsTheNeighbour)
 {
     storeVoucher(2008, 2, 1);

@@ -11,6 +11,8 @@ ScriptedMessages *script = nullptr;
 
 const QString ConfirmCaption = QStringLiteral("操作确认");
 
+QString applicationTitle;
+
 bool ask(const QString &kind, const QString &text, QMessageBox::StandardButton defaultButton)
 {
     if (script) {
@@ -25,6 +27,16 @@ bool ask(const QString &kind, const QString &text, QMessageBox::StandardButton d
 
 } // namespace
 
+void SetApplicationTitle(const QString &title)
+{
+    applicationTitle = title;
+}
+
+QString ApplicationTitle()
+{
+    return applicationTitle;
+}
+
 void ShowMessage(const QString &caption, const QString &text)
 {
     if (script) {
@@ -38,7 +50,7 @@ void ShowMessage(const QString &caption, const QString &text)
 
 void ShowInfo(const QString &text)
 {
-    const QString caption = QGuiApplication::applicationDisplayName();
+    const QString caption = applicationTitle;
     if (script) {
         script->record(QStringLiteral("info"), caption, text);
         return;
@@ -72,7 +84,7 @@ bool ConfirmWarning(const QString &text, const QString &caption)
 
 void ShowWarning(const QString &text)
 {
-    const QString caption = QGuiApplication::applicationDisplayName();
+    const QString caption = applicationTitle;
     if (script) {
         script->record(QStringLiteral("warning"), caption, text);
         return;
@@ -97,6 +109,12 @@ bool ConfirmOkCancel(const QString &text, const QString &caption)
 void ShowNoRight()
 {
     ShowInfo(QStringLiteral("您没有使用授权！若需要请与管理员协商"));
+}
+
+void ShowConnectionFailed(const QString &reason)
+{
+    const QString failed = QStringLiteral("数据库连接失败！    ");
+    ShowInfo(reason.startsWith(failed) ? reason : failed + u'\n' + reason);
 }
 
 QString ChooseSaveFile(const QString &caption, const QString &proposal, const QString &filter)

@@ -6,6 +6,11 @@
 // The only way screens speak to the user. In tests a ScriptedMessages object records every
 // message instead of showing it and answers the questions from its script.
 
+// The application title, the caption of ShowInfo and ShowWarning. It is not Qt's display name:
+// window systems append that to every window title, and each window shows its title exactly.
+void SetApplicationTitle(const QString &title);
+QString ApplicationTitle();
+
 // Information box with the application title as caption and an OK button.
 void ShowInfo(const QString &text);
 // Question with caption "操作确认", Yes and No; No is the default button. True on Yes.
@@ -16,6 +21,9 @@ bool ConfirmYesDefault(const QString &text);
 bool ConfirmWarning(const QString &text, const QString &caption);
 // "您没有使用授权！若需要请与管理员协商"
 void ShowNoRight();
+// "数据库连接失败！    " as an information box, with the reason below it as the command line
+// gives it (a reason that already begins with that text is shown as it is).
+void ShowConnectionFailed(const QString &reason);
 // A plain box with its own caption and an OK button: the messages captioned "提示", and the few
 // shown before the main window exists.
 void ShowMessage(const QString &caption, const QString &text);

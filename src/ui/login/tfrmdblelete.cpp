@@ -65,8 +65,8 @@ void TfrmDbLelete::dropChosenSet()
         const DbConnection doomed(QStringLiteral("lanx-delete"),
                                   Tdm1::current().accountSets().settings(), chosen->code);
         authorised = TfrmLoginOpSel::run(doomed.db(), this, QStringLiteral("1"));
-    } catch (const DbError &) {
-        ShowInfo(QStringLiteral("数据库连接失败！    "));
+    } catch (const DbError &error) {
+        ShowConnectionFailed(error.message());
         return;
     }
     AppContext = before;

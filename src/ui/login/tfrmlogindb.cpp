@@ -102,8 +102,8 @@ bool TfrmLoginDb::connectToServer()
     try {
         AppContext.ConnPrefix = settings->prefix();
         Tdm1::current().connectMaster(AppContext.ConnPrefix);
-    } catch (const DbError &) {
-        ShowInfo(QStringLiteral("数据库连接失败！    "));
+    } catch (const DbError &error) {
+        ShowConnectionFailed(error.message());
         return false;
     }
     QString error;

@@ -63,8 +63,8 @@ void TfrmLoginDbSel::openChosenSet()
     Tdm1 &dm = Tdm1::current();
     try {
         dm.connectSet(AppContext.ConnPrefix, AppContext.SetCode);
-    } catch (const DbError &) {
-        ShowInfo(QStringLiteral("数据库连接失败！    "));
+    } catch (const DbError &error) {
+        ShowConnectionFailed(error.message());
         return;
     }
     AppContext.DialogResult = QStringLiteral("0");

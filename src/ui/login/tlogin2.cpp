@@ -107,8 +107,8 @@ bool Tlogin2::openFirstSet(const QString &connPrefix, int operatorId, bool empty
         // Every later connection works with the login the server handed out.
         AppContext.ConnPrefix = connPrefix;
         dm.connectMaster(connPrefix);
-    } catch (const DbError &) {
-        ShowInfo(QStringLiteral("数据库连接失败！    "));
+    } catch (const DbError &error) {
+        ShowConnectionFailed(error.message());
         return false;
     }
     try {

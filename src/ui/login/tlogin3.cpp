@@ -150,8 +150,8 @@ void Tlogin3::initialise()
             ShowInfo(done.message());
             return;
         }
-    } catch (const DbError &) {
-        ShowInfo(QStringLiteral("数据库连接失败！    "));
+    } catch (const DbError &error) {
+        ShowConnectionFailed(error.message());
         reject();
         return;
     }

@@ -7,15 +7,28 @@
 #include "ui/app/tmainform.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QBrush>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace OpeningBalances;
+
+namespace {
+
+// Said when a typed amount is refused; the system has no words of its own for it.
+QString invalidAmountText(const QString &typed)
+{
+    return QStringLiteral("“%1”不是有效的金额：请输入数字，最多两位小数，整数部分不超过16位")
+        .arg(typed);
+}
+
+} // namespace
 
 // The year's rows with the edit of one row pending until the cursor leaves it.
 class Tkmqc::Model : public QAbstractTableModel
@@ -33,6 +46,8 @@ public:
     }
     const QList<Row> &rows() const { return m_rows; }
     int pendingRow() const { return m_pendingRow; }
+    // Told the text of an amount that was refused; the cell keeps its amount.
+    void onRefused(std::function<void(const QString &)> refused) { m_refused = std::move(refused); }
     void clearPending() { m_pendingRow = -1; }
 
     int rowCount(const QModelIndex &parent = {}) const override
@@ -108,8 +123,11 @@ public:
             return false;
         const QString text = value.toString().trimmed();
         const std::optional<Money> typed = text.isEmpty() ? Money() : Money::parse(text);
-        if (!typed)
+        if (!typed) {
+            if (m_refused)
+                m_refused(text);
             return false;
+        }
         Row &row = m_rows[index.row()];
         Money &target = index.column() == Ncye ? row.ncye : index.column() == Ljjf ? row.ljjf : row.ljdf;
         if (target == *typed)
@@ -144,6 +162,7 @@ private:
     QList<Row> m_rows;
     Access m_access;
     int m_pendingRow = -1;
+    std::function<void(const QString &)> m_refused;
 };
 
 Tkmqc::Tkmqc(QWidget *parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
@@ -152,6 +171,12 @@ Tkmqc::Tkmqc(QWidget *parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTo
     setWindowTitle(QStringLiteral("帐务期初数据"));
 
     m_model = new Model(this);
+    // Said once the editor has closed, and even when the window closes with the amount typed.
+    m_model->onRefused([](const QString &typed) {
+        QTimer::singleShot(0, qApp, [typed] {
+            ShowMessage(QStringLiteral("提示"), invalidAmountText(typed));
+        });
+    });
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setModel(m_model);

@@ -819,7 +819,7 @@ void Tzw_kjpz::pickSummary(int row)
     if (AppContext.PickedCode.isEmpty())
         return;
     VoucherLine line = m_voucher.line(row);
-    line.pzzy = AppContext.PickedCode.left(100);
+    line.pzzy = AppContext.PickedCode.left(VoucherLine::SummaryMaxLength);
     m_voucher.setLine(row, line);
     m_model->lineChanged(row);
     focusGrid(row, VoucherLineModel::Summary);

@@ -3,6 +3,7 @@
 #include "ui/app/amountdelegate.h"
 #include "ui/voucher/pickcelldelegate.h"
 #include "ui/voucher/voucherlinemodel.h"
+#include "voucher/voucher.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -10,8 +11,7 @@
 
 namespace {
 
-constexpr int SummaryLength = 100; // account.pzzy
-constexpr int CodeLength = 20;     // account.itembm
+constexpr int CodeLength = 20; // account.itembm
 
 } // namespace
 
@@ -30,7 +30,7 @@ VoucherGrid::VoucherGrid(QWidget *parent) : QTableView(parent)
     horizontalHeader()->setMinimumHeight(26);
 
     m_amounts = new AmountDelegate(this);
-    m_summaries = new PickCellDelegate(SummaryLength, true, this);
+    m_summaries = new PickCellDelegate(VoucherLine::SummaryMaxLength, true, this);
     m_accounts = new PickCellDelegate(CodeLength, false, this);
     connect(m_amounts, &AmountDelegate::arrowLeft, this, &VoucherGrid::moveByArrow);
     connect(m_summaries, &PickCellDelegate::pickRequested, this, &VoucherGrid::pickRequested);
