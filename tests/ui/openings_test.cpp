@@ -170,16 +170,19 @@ TEST_F(OpeningScreensTest, RowsAreWrittenWhenTheCursorLeavesThemOrTheWindowClose
     EXPECT_EQ(cell(grid, payable, Tkmqc::Opening), QStringLiteral("12,000.00"));
     EXPECT_EQ(stored(2009, "2202", "ncye"), Money()) << "written only when the row is left";
     // Text that is no amount is refused with a word, and the cell keeps its amount.
-    for (const char *wrong : {"abc", "1.234", "12345678901234567"}) {
+    const std::pair<const char *, QString> refusals[] = {
+        {"abc", QStringLiteral("“abc”不是有效的金额：请输入数字，最多两位小数")},
+        {"1.234", QStringLiteral("“1.234”不是有效的金额：请输入数字，最多两位小数")},
+        {"1234567890123", Money::outOfRangeMessage()},
+    };
+    for (const auto &[wrong, said] : refusals) {
         m_messages.clear();
         typeAmount(grid, payable, Tkmqc::Ljjf, QString::fromUtf8(wrong));
         QApplication::processEvents(); // the refusal is said once the editor has closed
         EXPECT_EQ(cell(grid, payable, Tkmqc::Ljjf), QStringLiteral("345.60")) << wrong;
         ASSERT_EQ(m_messages.messages().size(), 1) << wrong;
         EXPECT_EQ(m_messages.messages().first().caption, QStringLiteral("提示"));
-        EXPECT_EQ(m_messages.messages().first().text,
-                  QStringLiteral("“%1”不是有效的金额：请输入数字，最多两位小数，整数部分不超过16位")
-                      .arg(QString::fromUtf8(wrong)));
+        EXPECT_EQ(m_messages.messages().first().text, said);
     }
     m_messages.clear();
 

@@ -21,11 +21,12 @@ using namespace OpeningBalances;
 
 namespace {
 
-// Said when a typed amount is refused; the system has no words of its own for it.
+// Said when a typed amount is refused; the system has no words of its own for malformed text.
 QString invalidAmountText(const QString &typed)
 {
-    return QStringLiteral("“%1”不是有效的金额：请输入数字，最多两位小数，整数部分不超过16位")
-        .arg(typed);
+    if (Money::isOutOfRange(typed))
+        return Money::outOfRangeMessage();
+    return QStringLiteral("“%1”不是有效的金额：请输入数字，最多两位小数").arg(typed);
 }
 
 } // namespace
