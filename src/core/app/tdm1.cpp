@@ -2,6 +2,7 @@
 
 #include "app/appcontext.h"
 #include "db/dberror.h"
+#include "db/schemaupgrade.h"
 #include "db/sql.h"
 
 #include <QSqlQuery>
@@ -54,7 +55,10 @@ void Tdm1::connectMaster(const QString &connPrefix)
 void Tdm1::connectSet(const QString &connPrefix, const QString &code)
 {
     disconnectSet();
-    m_set = std::make_unique<DbConnection>(SetConnectionName, connPrefix + code);
+    auto set = std::make_unique<DbConnection>(SetConnectionName, connPrefix + code);
+    // Every login passes here: books made by an earlier build are brought up to date first.
+    SchemaUpgrade::bringUpToDate(set->db());
+    m_set = std::move(set);
 }
 
 void Tdm1::disconnectSet()

@@ -503,10 +503,12 @@ CREATE TABLE gdzc_gzl (
 CREATE UNIQUE INDEX ux_gdzc_gzl_card_month ON gdzc_gzl (gzbh, yue);
 CREATE INDEX ix_gdzc_gzl_yue ON gdzc_gzl (yue);
 
--- Which template an account set was made from: a fingerprint of this file and of the starting
--- data, so that a stale template is rebuilt and later versions can upgrade older sets.
+-- Which template an account set was made from (a fingerprint of this file and of the starting
+-- data, so that a stale template is rebuilt), and the revision of its tables, so that a later
+-- program upgrades an older set when it opens it.
 CREATE TABLE schema_version (
-    version    varchar(64) NOT NULL
+    version    varchar(64) NOT NULL,
+    revision   int
 );
 
 -- One row per month into which vouchers were saved. A save takes the month's row (upsert) in

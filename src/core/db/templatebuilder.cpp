@@ -2,6 +2,7 @@
 
 #include "db/dberror.h"
 #include "db/schema.h"
+#include "db/schemaupgrade.h"
 #include "db/sql.h"
 #include "db/sqldialect.h"
 #include "db/transaction.h"
@@ -184,7 +185,8 @@ void build(const QSqlDatabase &db)
     insertHeaderAndAdministrator(db);
     insertChart(db);
     insertReports(db);
-    Sql::exec(db, QStringLiteral("insert into schema_version (version) values (?)"), {version()});
+    Sql::exec(db, QStringLiteral("insert into schema_version (version, revision) values (?, ?)"),
+              {version(), SchemaUpgrade::CurrentRevision});
     transaction.commit();
 }
 

@@ -1,0 +1,76 @@
+#include "db/schemaupgrade.h"
+
+#include "db/dberror.h"
+#include "db/sql.h"
+#include "db/transaction.h"
+
+#include <QSqlRecord>
+
+#include <functional>
+
+namespace {
+
+struct Step
+{
+    int revision; // the revision a set has once the step has run
+    std::function<void(const QSqlDatabase &)> apply;
+};
+
+// The steps in order. Each one is written in statements both backends accept (or through the
+// dialect), changes only what it must, and keeps every row.
+const QList<Step> &steps()
+{
+    static const QList<Step> all = {
+        {2, [](const QSqlDatabase &db) {
+             // Sets from before numbered revisions kept only the template's fingerprint.
+             Sql::exec(db, QStringLiteral("alter table schema_version add column revision int"));
+         }},
+    };
+    return all;
+}
+
+bool hasRevisionColumn(const QSqlDatabase &db)
+{
+    return db.record(QStringLiteral("schema_version")).contains(QStringLiteral("revision"));
+}
+
+} // namespace
+
+namespace SchemaUpgrade {
+
+int revisionOf(const QSqlDatabase &db)
+{
+    if (!hasRevisionColumn(db))
+        return 1;
+    const QVariant revision =
+        Sql::scalar(db, QStringLiteral("select max(revision) from schema_version"));
+    return revision.isNull() ? 1 : revision.toInt();
+}
+
+void bringUpToDate(const QSqlDatabase &db)
+{
+    const auto refuseNewer = [](int revision) {
+        if (revision > CurrentRevision)
+            throw DbError(QStringLiteral("帐套的数据版本(%1)比本程序的(%2)新，请用新版程序打开。")
+                              .arg(revision)
+                              .arg(CurrentRevision));
+    };
+    int revision = revisionOf(db);
+    refuseNewer(revision);
+    if (revision == CurrentRevision)
+        return;
+    Transaction transaction(db);
+    // Another workstation may be upgrading the same set: writing the row queues behind it, and
+    // the revision is read again once it has finished.
+    Sql::exec(db, QStringLiteral("update schema_version set version = version"));
+    revision = revisionOf(db);
+    refuseNewer(revision);
+    for (const Step &step : steps()) {
+        if (step.revision > revision)
+            step.apply(db);
+    }
+    Sql::exec(db, QStringLiteral("update schema_version set revision = ?"), {CurrentRevision});
+    transaction.commit();
+}
+
+} // namespace SchemaUpgrade
