@@ -48,6 +48,23 @@ TEST(PasswordHash, HashesAreSaltedAndOpenOnlyForTheirPassword)
     EXPECT_FALSE(PasswordHash::verify(password, first.section(u'$', 0, 2)));
 }
 
+TEST(PasswordHash, NewHashesTakeTodaysWorkFactorAndStoredCountsAreBounded)
+{
+    const QString stored = PasswordHash::hash(QStringLiteral("pw"));
+    EXPECT_EQ(stored.section(u'$', 1, 1), QStringLiteral("600000"));
+    EXPECT_FALSE(PasswordHash::needsRehash(stored));
+    EXPECT_TRUE(PasswordHash::needsRehash(QStringLiteral("pbkdf2-sha256$60000$c2FsdA==$eA==")));
+    EXPECT_FALSE(PasswordHash::needsRehash(QString())) << "no password is left as it is";
+
+    // A count written into op_detail beyond the bound opens for nobody, and is not computed.
+    QStringList parts = stored.split(u'$');
+    for (const char *count : {"10000001", "2147483647", "99999999999"}) {
+        parts[1] = QString::fromLatin1(count);
+        EXPECT_EQ(PasswordHash::iterationsOf(parts.join(u'$')), 0) << count;
+        EXPECT_FALSE(PasswordHash::verify(QStringLiteral("pw"), parts.join(u'$'))) << count;
+    }
+}
+
 class OperatorsTest : public ::testing::Test
 {
 protected:
@@ -115,3 +132,24 @@ TEST_F(OperatorsTest, NewPasswordsAreStoredTrimmedAndHashed)
     ASSERT_TRUE(changed.ok()) << changed.message().toStdString();
     EXPECT_TRUE(PasswordHash::verify(QStringLiteral("新"), storedPassword(added.value())));
 }
+
+TEST_F(OperatorsTest, AHashWeakerThanTodaysIsRenewedAtTheNextSuccessfulLogin)
+{
+    const QByteArray salt("0123456789abcdef");
+    const QString weak = QStringLiteral("pbkdf2-sha256$1000$%1$%2")
+                             .arg(QString::fromLatin1(salt.toBase64()),
+                                  QString::fromLatin1(
+                                      PasswordHash::pbkdf2Sha256("旧 pw", salt, 1000).toBase64()));
+    const int id = Operators::add(db(), QStringLiteral("出纳"), QString(), {}).value();
+    Sql::exec(db(), QStringLiteral("update op_detail set password=? where id=?"), {weak, id});
+
+    EXPECT_FALSE(Operators::logIn(db(), QStringLiteral("出纳"), QStringLiteral("旧"), 0).ok());
+    EXPECT_EQ(storedPassword(id), weak) << "a failed login changes nothing";
+
+    ASSERT_TRUE(Operators::logIn(db(), QStringLiteral("出纳"), QStringLiteral("旧 pw"), 0).ok());
+    const QString renewed = storedPassword(id);
+    EXPECT_EQ(PasswordHash::iterationsOf(renewed), PasswordHash::Iterations);
+    EXPECT_TRUE(PasswordHash::verify(QStringLiteral("旧 pw"), renewed));
+    EXPECT_TRUE(Operators::logIn(db(), QStringLiteral("出纳"), QStringLiteral("旧 pw"), 0).ok());
+}
+

@@ -101,7 +101,9 @@ Result<Login> logIn(const QSqlDatabase &db, const QString &typedName, const QStr
                     query.value(QStringLiteral("name")).toString(), query.record(),
                     stored.isEmpty()};
         query.finish();
-        if (!stored.isEmpty() && !PasswordHash::isHash(stored)) {
+        // A password scrambled by an earlier version, or hashed with fewer iterations than
+        // today's, is hashed again now that the typed one is known to be right.
+        if (PasswordHash::needsRehash(stored)) {
             Sql::exec(db, QStringLiteral("update op_detail set password=? where id=?"),
                       {PasswordHash::hash(typedPassword), login.id});
         }
