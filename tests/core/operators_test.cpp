@@ -2,6 +2,8 @@
 
 #include "app/scramble.h"
 #include "db/sql.h"
+#include "login/accountsetsetup.h"
+#include "login/openbooks.h"
 #include "login/operators.h"
 #include "login/passwordhash.h"
 
@@ -153,3 +155,59 @@ TEST_F(OperatorsTest, AHashWeakerThanTodaysIsRenewedAtTheNextSuccessfulLogin)
     EXPECT_TRUE(Operators::logIn(db(), QStringLiteral("出纳"), QStringLiteral("旧 pw"), 0).ok());
 }
 
+// The one login of the screens and lanx-cli: the set must be initialised first, then the
+// operator, then what the work asks of him.
+TEST_F(OperatorsTest, TheBooksLoginChecksTheSetThenTheOperatorThenHisRights)
+{
+    QList<int> rights(Operators::RightCount + 1, 0);
+    rights[1] = 1;
+    ASSERT_TRUE(Operators::add(db(), QStringLiteral("会计"), QStringLiteral("pw"), rights).ok());
+    const AccountSet set{2, QStringLiteral("lanx2"), QStringLiteral(" 测试帐套 ")};
+    auto logIn = [&](const char *name, BooksLogin::Request request) {
+        request.operatorName = QString::fromUtf8(name);
+        request.password = request.operatorName == QStringLiteral("会计") ? QStringLiteral("pw")
+                                                                          : QString();
+        return BooksLogin::logIn(db(), set, request);
+    };
+
+    EXPECT_EQ(logIn("管理员", {}).message(), BooksLogin::NotInitialised);
+    EXPECT_EQ(logIn("nobody", {}).message(), BooksLogin::NotInitialised) << "the set comes first";
+    BooksLogin::Request deleting;
+    deleting.administratorOnly = true;
+    deleting.initialised = false;
+    EXPECT_TRUE(logIn("管理员", deleting).ok());
+
+    AccountSetSetup::Settings settings;
+    settings.year = 2008;
+    settings.month = 3;
+    settings.levels[2] = 3;
+    settings.editOthers = true;
+    ASSERT_TRUE(AccountSetSetup::initialise(db(), settings).ok());
+
+    BooksLogin::Request needsRight13;
+    needsRight13.right = 13;
+    BooksLogin::Request administrator;
+    administrator.administrator = true;
+    EXPECT_EQ(logIn("会计", needsRight13).message(), BooksLogin::NoRight);
+    EXPECT_EQ(logIn("会计", administrator).message(), BooksLogin::NoRight);
+    EXPECT_EQ(logIn("会计", deleting).message(),
+              QStringLiteral("用户名不正确，不能打开财务系统！   "));
+    EXPECT_TRUE(logIn("管理员", administrator).ok());
+
+    BooksLogin::Request needsRight1;
+    needsRight1.right = 1;
+    const Result<OpenBooks> books = logIn("会计", needsRight1);
+    ASSERT_TRUE(books.ok()) << books.message().toStdString();
+    EXPECT_EQ(books->set.name, QStringLiteral("测试帐套"));
+    EXPECT_EQ(books->operatorName, QStringLiteral("会计"));
+    EXPECT_FALSE(books->isAdministrator());
+    EXPECT_FALSE(books->emptyPassword);
+    EXPECT_TRUE(books->rights.may(1));
+    EXPECT_FALSE(books->rights.may(2));
+    EXPECT_FALSE(books->rights.may(0));
+    EXPECT_EQ((std::vector<int>{books->startYear, books->startMonth, books->curYear,
+                                books->curMonth, books->levels[2]}),
+              (std::vector<int>{2008, 3, 2008, 3, 3}));
+    EXPECT_TRUE(books->editOthers);
+    EXPECT_FALSE(books->sameReviewer);
+}

@@ -6,6 +6,7 @@
 #include "app/singleinstanceguard.h"
 #include "app/tdm1.h"
 #include "db/sql.h"
+#include "login/openbooks.h"
 #include "ui/app/menutable.h"
 #include "ui/app/messages.h"
 #include "ui/app/startup.h"
@@ -49,23 +50,13 @@ protected:
 
     QSqlDatabase db() const { return m_dm.ADOConnection1(); }
 
-    QSqlRecord operatorRow(int id)
-    {
-        QSqlQuery query = Sql::exec(db(), QStringLiteral("select * from op_detail where id=?"), {id});
-        query.next();
-        return query.record();
-    }
-
     // Stand-in for the account-set dialog: the operator given logs in.
     void logIn(Tmainform &form, int operatorId)
     {
-        const QSqlRecord row = operatorRow(operatorId);
-        AppContext.SetCode = m_set.code;
-        AppContext.SetName = m_set.name;
-        AppContext.OperatorId = operatorId;
-        AppContext.OperatorName = row.value(QStringLiteral("name")).toString();
-        form.ApplyRights(row);
-        m_dm.LoadContext();
+        const Result<OpenBooks> books = BooksLogin::open(db(), m_set, operatorId);
+        ASSERT_TRUE(books.ok());
+        AppContext.fillFrom(books.value());
+        form.ApplyRights(books->operatorRow);
         RefreshStatusBar();
         AppContext.DialogResult = QStringLiteral("1");
     }

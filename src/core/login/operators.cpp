@@ -68,6 +68,14 @@ QList<Operator> list(const QSqlDatabase &db)
     return operators;
 }
 
+std::optional<QSqlRecord> read(const QSqlDatabase &db, int id)
+{
+    QSqlQuery query = Sql::exec(db, QStringLiteral("select * from op_detail where id=?"), {id});
+    if (!query.next())
+        return std::nullopt;
+    return query.record();
+}
+
 QList<int> rightsOf(const QSqlRecord &row)
 {
     QList<int> rights(RightCount + 1, 0);

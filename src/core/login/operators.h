@@ -33,6 +33,8 @@ struct Login
 };
 
 QList<Operator> list(const QSqlDatabase &db);
+// One operator's op_detail row, or nothing when there is no such operator.
+std::optional<QSqlRecord> read(const QSqlDatabase &db, int id);
 
 // Checks a login typed in the operator dialog: the name in any letter case, the password
 // exactly as typed. A password stored by an earlier version (scrambled with `legacyKey`, or

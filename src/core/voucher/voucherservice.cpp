@@ -5,6 +5,7 @@
 #include "db/sql.h"
 #include "db/sqldialect.h"
 #include "db/transaction.h"
+#include "login/openbooks.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -265,6 +266,18 @@ struct SaveRefusal
 };
 
 } // namespace
+
+VoucherSession VoucherSession::fromBooks(const OpenBooks &books)
+{
+    constexpr int EnterVouchersRight = 1;
+    VoucherSession session;
+    session.operatorName = books.operatorName;
+    session.canEnterVouchers = books.rights.may(EnterVouchersRight);
+    session.editOthers = books.editOthers;
+    session.curYear = books.curYear;
+    session.curMonth = books.curMonth;
+    return session;
+}
 
 VoucherSession VoucherSession::fromAppContext()
 {
