@@ -3,6 +3,8 @@
 #include "app/homefolder.h"
 #include "login/dbserversettings.h"
 
+#include <QFileInfo>
+
 std::optional<CliArgs> CliArgs::parse(const QStringList &arguments, QString *error,
                                       ExitStatus *status)
 {
@@ -50,6 +52,9 @@ std::optional<CliArgs> CliArgs::parse(const QStringList &arguments, QString *err
     }
 
     args.m_home = HomeFolder::resolve(homeOption);
+    // A mistyped --home would otherwise become a new, empty home with books of its own.
+    if (!homeOption.isEmpty() && !QFileInfo(args.m_home).isDir())
+        return fail(QStringLiteral("主目录不存在：%1").arg(args.m_home), ExitFailure);
     HomeFolder::setCurrent(args.m_home);
     if (connectionGiven) {
         const std::optional<Provider> provider = ConnectionSettings::providerFromName(
@@ -85,8 +90,13 @@ std::optional<QString> CliArgs::option(const QString &name) const
 
 QStringList CliArgs::positional() const
 {
+    // The options that stand alone, without a value after them.
+    static const QStringList flags = {QStringLiteral("--password-stdin"), QStringLiteral("--verbose"),
+                                      QStringLiteral("--yes")};
     QStringList values;
     for (qsizetype i = 0; i < m_rest.size(); ++i) {
+        if (flags.contains(m_rest.at(i)))
+            continue;
         if (m_rest.at(i).startsWith(QLatin1String("--")))
             ++i; // skip the option's value
         else

@@ -1,6 +1,5 @@
 #include "cli/printcommands.h"
 
-#include "app/appcontext.h"
 #include "app/oplogquery.h"
 #include "cli/clisession.h"
 #include "db/dberror.h"
@@ -225,8 +224,9 @@ int runPrintCommand(const CliArgs &args, QTextStream &out, QTextStream &err)
 
     std::unique_ptr<QStandardItemModel> rows =
         family == QLatin1String("rpt61") ? chartOfAccounts(db, level) : usageLog(db, filter);
-    ReportRenderer renderer(*report, rows.get(),
-                            ReportVariables::forPrint(AppContext.SetName, int(names.size()), names, values));
+    ReportRenderer renderer(
+        *report, rows.get(),
+        ReportVariables::forPrint(session.books().set.name, int(names.size()), names, values));
     const bool csv = path->endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
     if (!(csv ? ReportExport::toCsv(renderer, *path, &error) : renderer.exportPdf(*path, &error))) {
         err << error << '\n';

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -11,5 +12,12 @@ struct CliRun
     QString err;
 };
 
+// What a run gets besides its arguments.
+struct CliInput
+{
+    QByteArray stdinText;
+    QStringList environment; // NAME=VALUE added to this process's own
+};
+
 // Runs the lanx-cli of this build with the arguments given and waits for it.
-CliRun runCli(const QStringList &arguments);
+CliRun runCli(const QStringList &arguments, const CliInput &input = {});

@@ -2,6 +2,7 @@
 
 #include "app/homefolder.h"
 #include "db/sql.h"
+#include "login/accountsetsetup.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,21 @@ AccountSet TestBooks::createSet(const QString &name)
     const Result<AccountSet> created = store().create(name);
     EXPECT_TRUE(created.ok()) << created.message().toStdString();
     return created.value();
+}
+
+QStringList TestBooks::cliAdministrator()
+{
+    const QString first = AccountSetStore::FirstSetCode;
+    store();
+    {
+        const DbConnection set(QStringLiteral("test-first-set"), m_settings, first);
+        if (!AccountSetSetup::isInitialised(set.db())) {
+            AccountSetSetup::Settings settings;
+            settings.year = 2024;
+            EXPECT_TRUE(AccountSetSetup::initialise(set.db(), settings).ok());
+        }
+    }
+    return {QStringLiteral("--set"), first, QStringLiteral("--operator"), QStringLiteral("管理员")};
 }
 
 std::unique_ptr<DbConnection> TestBooks::open(const QString &code, const QString &connectionName)

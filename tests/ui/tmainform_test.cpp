@@ -132,10 +132,13 @@ TEST_F(MainFormTest, OnlyTheAdministratorCreatesAndDeletesSetsForTheWholeRun)
         logIn(form, 1);
         EXPECT_TRUE(form.action("mnNewZt")->isEnabled());
         EXPECT_TRUE(form.action("mnDelZt")->isEnabled());
+        EXPECT_TRUE(form.action("MenuItem64")->isEnabled());
     }
     Tmainform form;
-    logIn(form, 2);
+    logIn(form, 2); // holds every right, the backup right among them
     EXPECT_FALSE(form.action("mnNewZt")->isEnabled());
+    EXPECT_FALSE(form.action("MenuItem64")->isEnabled()) << "数据恢复 creates a set too";
+    EXPECT_TRUE(form.action("MenuItem63")->isEnabled()) << "数据备份 stays with the right";
     logIn(form, 1); // 更换操作员 to the administrator
     EXPECT_FALSE(form.action("mnNewZt")->isEnabled());
     EXPECT_FALSE(form.action("mnDelZt")->isEnabled());
