@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QTemporaryFile>
 
+#include <sys/stat.h>
+
 TEST(CliSets, CreatesListsAndDropsSets)
 {
     TestBooks books;
@@ -235,4 +237,38 @@ TEST(CliLogin, TakesThePasswordFromTheEnvironmentOrStandardInput)
         const CliRun run = runCli(connection + info + c.options, c.input);
         EXPECT_EQ(run.status, c.status) << c.how << ": " << run.err.toStdString();
     }
+}
+
+TEST(CliFiles, TheBooksAndTheirBackupsAreTheOwnersAlone)
+{
+    const mode_t umaskBefore = ::umask(022); // what most systems give a user
+    TestBooks books;
+    const QStringList connection = books.cliConnectionOptions();
+    const QStringList admin = books.cliAdministrator();
+    ASSERT_EQ(runCli(connection + QStringList{"sets", "create", "--name", "乙"} + admin).status, 0);
+    const CliRun backup = runCli(connection + QStringList{"sets", "backup"} + admin);
+    ASSERT_EQ(backup.status, 0) << backup.err.toStdString();
+    ::umask(umaskBefore);
+
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    auto expectPrivate = [&](const QString &path) {
+        const QFileInfo info(path);
+        ASSERT_TRUE(info.exists()) << path.toStdString();
+        EXPECT_EQ(info.permissions() & others, 0) << path.toStdString();
+        EXPECT_EQ(info.permissions() & ownerOnly, ownerOnly) << path.toStdString();
+    };
+    const QString backupFile = backup.out.trimmed();
+    expectPrivate(QFileInfo(backupFile).absolutePath());
+    expectPrivate(backupFile);
+    if (TestBooks::provider() != Provider::SQLite)
+        return; // the server keeps the books
+    const QString data = books.home() + QStringLiteral("/data");
+    expectPrivate(data);
+    const QStringList files = QDir(data).entryList(QDir::Files);
+    EXPECT_TRUE(files.contains(QStringLiteral("master.db")));
+    EXPECT_TRUE(files.contains(QStringLiteral("lanx2.db")));
+    for (const QString &file : files)
+        expectPrivate(QDir(data).filePath(file));
 }
