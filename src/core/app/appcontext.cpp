@@ -14,6 +14,16 @@ void AppContextRecord::fillFrom(const OpenBooks &books)
 {
     SetCode = books.set.code;
     SetName = books.set.name;
+    fillHeaderFrom(books);
+    OperatorId = books.operatorId;
+    OperatorName = books.operatorName;
+    constexpr int EnterVouchersRight = 1;
+    CanEnterVouchers =
+        books.rights.may(EnterVouchersRight) ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+void AppContextRecord::fillHeaderFrom(const OpenBooks &books)
+{
     StartYear = quint16(books.startYear);
     StartMonth = quint16(books.startMonth);
     CurYear = quint16(books.curYear);
@@ -24,8 +34,4 @@ void AppContextRecord::fillFrom(const OpenBooks &books)
         *lengths[i] = books.levels[i];
     SameReviewer = books.sameReviewer ? 1 : 0;
     EditOthers = books.editOthers ? 1 : 0;
-    OperatorId = books.operatorId;
-    OperatorName = books.operatorName;
-    constexpr int EnterVouchersRight = 1;
-    CanEnterVouchers = books.rights.may(EnterVouchersRight) ? QStringLiteral("1") : QStringLiteral("0");
 }

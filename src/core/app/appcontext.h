@@ -66,6 +66,8 @@ struct AppContextRecord
     int levelLength(int level) const;
     // The one place where a login's open books reach the screens' shared state.
     void fillFrom(const OpenBooks &books);
+    // Only the set's header: periods, code levels and rules.
+    void fillHeaderFrom(const OpenBooks &books);
 };
 
 extern AppContextRecord AppContext;
