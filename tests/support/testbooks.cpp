@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QSqlQuery>
 
 Provider TestBooks::provider()
@@ -17,7 +18,9 @@ Provider TestBooks::provider()
 
 TestBooks::TestBooks()
 {
+    // An empty home, as a user would make one for --home; the program sets it up.
     m_home = m_dir.path() + QStringLiteral("/home");
+    QDir().mkpath(m_home);
     m_settings.provider = provider();
     m_settings.dataFolder = HomeFolder::dataFolder(m_home);
     if (m_settings.provider == Provider::PostgreSQL) {
