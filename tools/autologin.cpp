@@ -44,7 +44,8 @@ LoginSteps autoLoginSteps(const QString &home)
             request.administratorOnly = true;
             const std::optional<QSqlRecord> admin =
                 Operators::read(dm.ADOConnection1(), Operators::AdministratorId);
-            request.operatorName = admin ? admin->value(QStringLiteral("name")).toString() : QString();
+            if (admin)
+                request.operatorName = admin->value(QStringLiteral("name")).toString();
             const Result<OpenBooks> login = BooksLogin::logIn(dm.ADOConnection1(), first, request);
             if (!login) {
                 ShowInfo(login.message());

@@ -91,8 +91,8 @@ std::optional<QString> CliArgs::option(const QString &name) const
 QStringList CliArgs::positional() const
 {
     // The options that stand alone, without a value after them.
-    static const QStringList flags = {QStringLiteral("--password-stdin"), QStringLiteral("--verbose"),
-                                      QStringLiteral("--yes")};
+    static const QStringList flags = {QStringLiteral("--password-stdin"),
+                                      QStringLiteral("--verbose"), QStringLiteral("--yes")};
     QStringList values;
     for (qsizetype i = 0; i < m_rest.size(); ++i) {
         if (flags.contains(m_rest.at(i)))

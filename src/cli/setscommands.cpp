@@ -116,7 +116,8 @@ int showInfo(const CliArgs &args, QTextStream &out, QTextStream &err)
     QStringList levels;
     for (int length : info.settings.levels)
         levels << QString::number(length);
-    out << session.books().set.code << '\t' << session.books().set.name << '\t' << info.settings.year << '\t'
+    const AccountSet &set = session.books().set;
+    out << set.code << '\t' << set.name << '\t' << info.settings.year << '\t'
         << info.settings.month << '\t' << info.currentYear << '\t' << info.currentMonth << '\t'
         << levels.join(u'-') << '\t' << int(info.settings.sameReviewer) << '\t'
         << int(info.settings.editOthers) << '\t' << int(info.settings.importAgain) << '\n';
@@ -129,10 +130,10 @@ int backupSet(const CliArgs &args, QTextStream &out, QTextStream &err)
     constexpr int BackupRight = 14;
     if (const int status = session.logIn(err, BackupRight); status != ExitOk)
         return status;
+    const QString proposal =
+        Backup::defaultFileName(session.books().set.code, QDate::currentDate());
     const QString file = args.option(QStringLiteral("--file"))
-                             .value_or(QDir(Backup::defaultFolder(args.home()))
-                                           .filePath(Backup::defaultFileName(session.books().set.code,
-                                                                             QDate::currentDate())));
+                             .value_or(QDir(Backup::defaultFolder(args.home())).filePath(proposal));
     Backup::write(session.set(), args.settings(), file);
     WriteOpLog(QStringLiteral("完成备份"));
     out << file << '\n';
