@@ -4,13 +4,13 @@
 #include "app/homefolder.h"
 #include "app/tdm1.h"
 #include "db/dberror.h"
-#include "db/sql.h"
 #include "login/accountsetsetup.h"
+#include "login/openbooks.h"
+#include "login/operators.h"
 #include "ui/app/messages.h"
 #include "ui/app/syspublicui.h"
 
 #include <QDate>
-#include <QSqlQuery>
 #include <QSqlRecord>
 
 LoginSteps autoLoginSteps(const QString &home)
@@ -42,18 +42,20 @@ LoginSteps autoLoginSteps(const QString &home)
                 if (!initialised)
                     throw DbError(initialised.message());
             }
-            AppContext.SetCode = first.code;
-            AppContext.SetName = first.name;
-            QSqlQuery admin = Sql::exec(dm.ADOConnection1(),
-                                        QStringLiteral("select * from op_detail where id=1"));
-            if (!admin.next() || !admin.value(QStringLiteral("password")).toString().isEmpty()) {
-                ShowInfo(QStringLiteral("密码不正确，不能打开财务系统！   "));
+            // The screenshots are taken as the administrator, who has no password yet.
+            BooksLogin::Request request;
+            request.administratorOnly = true;
+            const std::optional<QSqlRecord> admin =
+                Operators::read(dm.ADOConnection1(), Operators::AdministratorId);
+            if (admin)
+                request.operatorName = admin->value(QStringLiteral("name")).toString();
+            const Result<OpenBooks> login = BooksLogin::logIn(dm.ADOConnection1(), first, request);
+            if (!login) {
+                ShowInfo(login.message());
                 return;
             }
-            AppContext.OperatorId = 1;
-            AppContext.OperatorName = admin.value(QStringLiteral("name")).toString();
-            Tmainform::instance()->ApplyRights(admin.record());
-            dm.LoadContext();
+            AppContext.fillFrom(login.value());
+            Tmainform::instance()->ApplyRights(login->operatorRow);
             RefreshStatusBar();
             AppContext.DialogResult = QStringLiteral("1");
         } catch (const DbError &error) {

@@ -1,6 +1,5 @@
 #include "cli/accountscommands.h"
 
-#include "app/appcontext.h"
 #include "cli/clisession.h"
 #include "db/dberror.h"
 #include "masterdata/chartofaccounts.h"
@@ -60,7 +59,7 @@ void printAccount(QTextStream &out, const AccountRecord &a)
 
 ChartOfAccounts chartOf(const CliSession &session)
 {
-    return ChartOfAccounts(session.set(), CodeLevels::fromContext());
+    return ChartOfAccounts(session.set(), CodeLevels::fromBooks(session.books()));
 }
 
 // An ERP code may map one account only; the screens hold the user until it does.
@@ -139,7 +138,7 @@ int addAccount(CliSession &session, const CliArgs &args, QTextStream &out,
     if (parentUsed && !args.flag("--yes"))
         return refused(err, ChartOfAccounts::UsedParentWarning);
 
-    const Result<AccountRecord> saved = chart.save(draft, AppContext.CurYear);
+    const Result<AccountRecord> saved = chart.save(draft, session.books().curYear);
     if (!saved)
         return refused(err, saved.message());
     if (!draft.parentCode.isEmpty()) {
@@ -218,7 +217,7 @@ int editAccount(CliSession &session, const CliArgs &args, QTextStream &out,
     if (const std::optional<QString> taken = erpCodeTaken(session, account.erpKmcode, code))
         return refused(err, *taken);
 
-    const Result<AccountRecord> saved = chart.save(draft, AppContext.CurYear);
+    const Result<AccountRecord> saved = chart.save(draft, session.books().curYear);
     if (!saved)
         return refused(err, saved.message());
     printHeader(out);

@@ -4,6 +4,8 @@
 #include "login/dbserversettings.h"
 #include "login/serveraddress.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 const QString CliArgs::AnyCommand = QStringLiteral("*");
@@ -100,7 +102,7 @@ const QList<CliOption> &CliArgs::globalOptions()
     static const QList<CliOption> options = {
         text("--home"),     text("--provider"), text("--server"),   text("--user"),
         text("--db-password"), flagged("--integrated"), text("--set"), text("--operator"),
-        text("--password"), flagged("--verbose"),
+        text("--password"), flagged("--password-stdin"), flagged("--verbose"),
     };
     return options;
 }
@@ -163,6 +165,7 @@ const QList<CliCommand> &CliArgs::commands()
     };
     return table;
 }
+
 
 std::optional<CliArgs> CliArgs::parse(const QStringList &arguments, QString *error,
                                       ExitStatus *status)
@@ -309,7 +312,11 @@ bool CliArgs::readConnection(QString *error, ExitStatus *status)
             return fail(QStringLiteral("服务器地址无效：%1").arg(*text), ExitUsage);
     }
 
-    m_home = HomeFolder::resolve(option(QStringLiteral("--home")).value_or(QString()));
+    const std::optional<QString> homeOption = option(QStringLiteral("--home"));
+    m_home = HomeFolder::resolve(homeOption.value_or(QString()));
+    // A mistyped --home would otherwise become a new, empty home with books of its own.
+    if (homeOption && !homeOption->isEmpty() && !QFileInfo(m_home).isDir())
+        return fail(QStringLiteral("主目录不存在：%1").arg(m_home), ExitFailure);
     HomeFolder::setCurrent(m_home);
     const bool connectionGiven = std::any_of(
         ConnectionOptions.cbegin(), ConnectionOptions.cend(),

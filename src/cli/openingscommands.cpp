@@ -75,7 +75,7 @@ int setOpening(CliSession &session, const CliArgs &args, int year, QTextStream &
         return usage(err);
     WriteOpLog(OpenedLogText);
     const Result<Row> written =
-        set(session.set(), Period::fromContext(), year, codes.first(), amounts);
+        set(session.set(), Period::fromBooks(session.books()), year, codes.first(), amounts);
     if (!written)
         return refused(written.message(), err);
     printHeader(out);
@@ -86,7 +86,7 @@ int setOpening(CliSession &session, const CliArgs &args, int year, QTextStream &
 int listOpenings(CliSession &session, int year, QTextStream &out, QTextStream &err)
 {
     WriteOpLog(OpenedLogText);
-    const Result<Access> access = chooseYear(Period::fromContext(), year);
+    const Result<Access> access = chooseYear(Period::fromBooks(session.books()), year);
     if (!access)
         return refused(access.message(), err);
     printHeader(out);
@@ -98,10 +98,10 @@ int listOpenings(CliSession &session, int year, QTextStream &out, QTextStream &e
 int checkOpenings(CliSession &session, int year, QTextStream &out, QTextStream &err)
 {
     WriteOpLog(OpenedLogText);
-    const Result<Access> access = chooseYear(Period::fromContext(), year);
+    const Result<Access> access = chooseYear(Period::fromBooks(session.books()), year);
     if (!access)
         return refused(access.message(), err);
-    const Check result = check(load(session.set(), year), CodeLevels::fromContext());
+    const Check result = check(load(session.set(), year), CodeLevels::fromBooks(session.books()));
     if (result.outcome == Check::ParentMismatch || result.outcome == Check::Unbalanced)
         return refused(result.message, err);
     if (!result.message.isEmpty())

@@ -78,8 +78,7 @@ int changePassword(CliSession &session, const CliArgs &args, QTextStream &out, Q
     }
     WriteOpLog(QStringLiteral("进入修改密码"));
     const Status changed = Operators::changePassword(
-        session.set(), AppContext.OperatorId,
-        args.option(QStringLiteral("--password")).value_or(QString()), *newPassword, *newPassword,
+        session.set(), session.books().operatorId, session.password(), *newPassword, *newPassword,
         AppContext.PasswordKey);
     if (!changed)
         return refused(changed.message(), err);

@@ -1,6 +1,5 @@
 #include "cli/setscommands.h"
 
-#include "app/appcontext.h"
 #include "app/homefolder.h"
 #include "app/syspublic.h"
 #include "cli/clisession.h"
@@ -31,12 +30,23 @@ int usage(QTextStream &err, const char *synopsis)
     return ExitUsage;
 }
 
+// Creating and restoring a set is the administrator's, logged in on an open set as on the
+// screens.
+int logInAdministrator(CliSession &session, QTextStream &err)
+{
+    BooksLogin::Request request;
+    request.administrator = true;
+    return session.logIn(err, request);
+}
+
 int createSet(const CliArgs &args, QTextStream &out, QTextStream &err)
 {
     const std::optional<QString> name = args.option(QStringLiteral("--name"));
     if (!name)
-        return usage(err, "create --name 帐套名称");
+        return usage(err, "create --name 帐套名称 --set 帐套代码 --operator 管理员 [--password 密码]");
     CliSession session(args);
+    if (const int status = logInAdministrator(session, err); status != ExitOk)
+        return status;
     const Result<AccountSet> created = session.store().create(*name);
     if (!created)
         return refused(created, err);
@@ -44,12 +54,25 @@ int createSet(const CliArgs &args, QTextStream &out, QTextStream &err)
     return ExitOk;
 }
 
+// As 删除帐套: the question answered, then the login of the administrator of the set about to
+// go, which works on a set never initialised too.
 int dropSet(const CliArgs &args, QTextStream &err)
 {
     const QStringList codes = args.positional();
-    if (codes.size() != 1)
-        return usage(err, "drop 帐套代码");
+    const std::optional<QString> logInSet = args.option(QStringLiteral("--set"));
+    if (codes.size() != 1 || (logInSet && *logInSet != codes.first()))
+        return usage(err, "drop 帐套代码 --yes [--set 帐套代码] --operator 管理员 [--password 密码]");
+    if (!args.flag(QStringLiteral("--yes"))) {
+        err << "确实要删除吗?    \n";
+        return ExitRefused;
+    }
     CliSession session(args);
+    BooksLogin::Request request;
+    request.administratorOnly = true;
+    request.initialised = false;
+    if (const int status = session.logIn(err, request, codes.first()); status != ExitOk)
+        return status;
+    session.closeSet();
     const Status dropped = session.store().drop(codes.first());
     return dropped ? ExitOk : refused(dropped, err);
 }
@@ -65,8 +88,8 @@ int initSet(const CliArgs &args, QTextStream &err)
     AccountSetSetup::Settings settings;
     settings.year = year->toInt();
     settings.month = month->toInt();
-    settings.sameReviewer = args.rest().contains(QStringLiteral("--same-reviewer"));
-    settings.editOthers = args.rest().contains(QStringLiteral("--edit-others"));
+    settings.sameReviewer = args.flag(QStringLiteral("--same-reviewer"));
+    settings.editOthers = args.flag(QStringLiteral("--edit-others"));
     const QString levels = args.option(QStringLiteral("--levels")).value_or(QStringLiteral("4-3-2-2-2-2"));
     const std::optional<AccountSetSetup::Settings> parsed = AccountSetSetup::parseLevels(levels, settings);
     if (!parsed)
@@ -93,7 +116,8 @@ int showInfo(const CliArgs &args, QTextStream &out, QTextStream &err)
     QStringList levels;
     for (int length : info.settings.levels)
         levels << QString::number(length);
-    out << AppContext.SetCode << '\t' << AppContext.SetName << '\t' << info.settings.year << '\t'
+    const AccountSet &set = session.books().set;
+    out << set.code << '\t' << set.name << '\t' << info.settings.year << '\t'
         << info.settings.month << '\t' << info.currentYear << '\t' << info.currentMonth << '\t'
         << levels.join(u'-') << '\t' << int(info.settings.sameReviewer) << '\t'
         << int(info.settings.editOthers) << '\t' << int(info.settings.importAgain) << '\n';
@@ -106,10 +130,10 @@ int backupSet(const CliArgs &args, QTextStream &out, QTextStream &err)
     constexpr int BackupRight = 14;
     if (const int status = session.logIn(err, BackupRight); status != ExitOk)
         return status;
+    const QString proposal =
+        Backup::defaultFileName(session.books().set.code, QDate::currentDate());
     const QString file = args.option(QStringLiteral("--file"))
-                             .value_or(QDir(Backup::defaultFolder(args.home()))
-                                           .filePath(Backup::defaultFileName(AppContext.SetCode,
-                                                                             QDate::currentDate())));
+                             .value_or(QDir(Backup::defaultFolder(args.home())).filePath(proposal));
     Backup::write(session.set(), args.settings(), file);
     WriteOpLog(QStringLiteral("完成备份"));
     out << file << '\n';
@@ -121,8 +145,11 @@ int restoreSet(const CliArgs &args, QTextStream &out, QTextStream &err)
     const std::optional<QString> file = args.option(QStringLiteral("--file"));
     const std::optional<QString> name = args.option(QStringLiteral("--name"));
     if (!file || !name)
-        return usage(err, "restore --file 备份文件 --name 帐套名称");
+        return usage(err, "restore --file 备份文件 --name 帐套名称 --set 帐套代码 --operator 管理员 "
+                          "[--password 密码]");
     CliSession session(args);
+    if (const int status = logInAdministrator(session, err); status != ExitOk)
+        return status;
     const Result<AccountSet> restored = session.store().restore(*file, *name);
     if (!restored)
         return refused(restored, err);

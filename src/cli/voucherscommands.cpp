@@ -1,6 +1,5 @@
 #include "cli/voucherscommands.h"
 
-#include "app/appcontext.h"
 #include "app/syspublic.h"
 #include "cli/clisession.h"
 #include "common/csvreader.h"
@@ -101,8 +100,7 @@ QString parseLine(const QStringList &fields, VoucherLine *line)
 
 VoucherService serviceOf(CliSession &session)
 {
-    AppContext.CanEnterVouchers = QStringLiteral("1"); // the login required bz1
-    return VoucherService(session.set(), VoucherSession::fromAppContext());
+    return VoucherService(session.set(), VoucherSession::fromBooks(session.books()));
 }
 
 VoucherAsk answers(const CliArgs &args)
@@ -275,7 +273,7 @@ int listVouchers(CliSession &session, const CliArgs &args, QTextStream &out, QTe
                                    12);
     if (!year || !month)
         return usage(err);
-    const VoucherService service(session.set(), VoucherSession::fromAppContext());
+    const VoucherService service(session.set(), VoucherSession::fromBooks(session.books()));
     out << "kjnf\tkjyf\tpzbh\trq\tfjs\tlinecount\tjfje\tdfje\tzd\tfh\tjz\tfhbz\tjzbz\tpzly\n";
     for (const int number : service.numbersOf(*year, *month)) {
         const Voucher voucher = service.ini_modified_pz({*year, *month, number});
@@ -294,13 +292,13 @@ int showVoucher(CliSession &session, const CliArgs &args, QTextStream &out, QTex
     const std::optional<VoucherKey> key = keyOf(args);
     if (!key)
         return usage(err);
-    const VoucherService service(session.set(), VoucherSession::fromAppContext());
+    const VoucherService service(session.set(), VoucherSession::fromBooks(session.books()));
     Voucher voucher = service.ini_modified_pz(*key);
     if (voucher.lineCount() == 0)
         return refused(err, QStringLiteral("凭证不存在：%1-%2 %3")
                                 .arg(key->year).arg(key->month).arg(key->number));
     VoucherLists lists;
-    lists.load(session.set(), AppContext.LevelLen1);
+    lists.load(session.set(), session.books().levels[0]);
     lists.fillNames(voucher);
     out << "kjnf\tkjyf\tpzbh\tpzfl\trq\tfjs\tpzzy\titembm\tkmmc\tjfje\tdfje\tbmbm\txmbm\twbjf\thl"
            "\tdfkm\tzd\tfh\tjz\tpzly\n";

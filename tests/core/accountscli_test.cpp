@@ -15,7 +15,9 @@ protected:
     void SetUp() override
     {
         m_connection = m_books.cliConnectionOptions();
-        ASSERT_EQ(cli({"sets", "create", "--name", "丙"}).status, 0);
+        const CliRun created =
+            cli(QStringList{"sets", "create", "--name", "丙"} + m_books.cliAdministrator());
+        ASSERT_EQ(created.status, 0) << created.err.toStdString();
         const CliRun init = cli({"sets", "init", "lanx2", "--year", "2024", "--month", "1",
                                  "--levels", "4-3-3-2-2-2"});
         ASSERT_EQ(init.status, 0) << init.err.toStdString();

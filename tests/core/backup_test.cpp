@@ -137,9 +137,14 @@ TEST(Backup, RefusesFilesThatAreNotBackupsAndUnwritablePaths)
     const Result<AccountSet> refused = books.store().restore(junk, QStringLiteral("坏"));
     EXPECT_FALSE(refused.ok());
     EXPECT_EQ(refused.message(), QStringLiteral("所选文件不是本系统的帐套备份文件。   "));
-    EXPECT_FALSE(books.store().restore(QDir(books.home()).filePath(QStringLiteral("missing.bak")),
-                                       QStringLiteral("坏"))
-                     .ok());
+    // A file that is not there is a file error, not a file of the wrong kind.
+    const QString missing = QDir(books.home()).filePath(QStringLiteral("missing.bak"));
+    try {
+        (void)books.store().restore(missing, QStringLiteral("坏"));
+        FAIL() << "a missing file was restored";
+    } catch (const DbError &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("备份文件不存在：%1").arg(missing));
+    }
     EXPECT_EQ(books.store().list().size(), before);
 
     auto conn = books.open(set.code);

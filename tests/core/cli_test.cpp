@@ -7,18 +7,22 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
+#include <sys/stat.h>
+
 TEST(CliSets, CreatesListsAndDropsSets)
 {
     TestBooks books;
     const QStringList connection = books.cliConnectionOptions();
+    const QStringList admin = books.cliAdministrator();
     const QString name = QStringLiteral("甲 'x' \"y\" \\ 50% a_b");
 
-    CliRun created = runCli(connection + QStringList{"sets", "create", "--name", name});
+    CliRun created = runCli(connection + QStringList{"sets", "create", "--name", name} + admin);
     ASSERT_EQ(created.status, 0) << created.err.toStdString();
     EXPECT_EQ(created.out, QStringLiteral("id\tcode\tztmc\n2\tlanx2\t") + name + u'\n');
 
@@ -27,14 +31,16 @@ TEST(CliSets, CreatesListsAndDropsSets)
     EXPECT_EQ(listed.out, QStringLiteral("id\tcode\tztmc\n1\tV8_URU_ZEZ\t企业财务帐套\n2\tlanx2\t")
                               + name + u'\n');
 
-    EXPECT_EQ(runCli(connection + QStringList{"sets", "drop", "lanx2"}).status, 0);
-    CliRun refused = runCli(connection + QStringList{"sets", "drop", "V8_URU_ZEZ"});
+    // A set never initialised is dropped with its administrator's login all the same.
+    const QStringList dropAdmin = {"--yes", "--operator", "管理员"};
+    EXPECT_EQ(runCli(connection + QStringList{"sets", "drop", "lanx2"} + dropAdmin).status, 0);
+    CliRun refused = runCli(connection + QStringList{"sets", "drop", "V8_URU_ZEZ"} + dropAdmin);
     EXPECT_EQ(refused.status, 1);
     EXPECT_FALSE(refused.err.isEmpty());
-    CliRun blank = runCli(connection + QStringList{"sets", "create", "--name", " "});
+    CliRun blank = runCli(connection + QStringList{"sets", "create", "--name", " "} + admin);
     EXPECT_EQ(blank.status, 1);
     EXPECT_EQ(blank.err, QStringLiteral("请输入帐套名称。   \n"));
-    EXPECT_EQ(runCli(connection + QStringList{"sets", "create"}).status, 2);
+    EXPECT_EQ(runCli(connection + QStringList{"sets", "create"} + admin).status, 2);
     EXPECT_EQ(runCli(connection + QStringList{"sets", "frobnicate"}).status, 2);
 }
 
@@ -63,7 +69,10 @@ TEST(CliSets, InitialisesAndShowsASetAndLogsOperatorsIn)
 {
     TestBooks books;
     const QStringList connection = books.cliConnectionOptions();
-    ASSERT_EQ(runCli(connection + QStringList{"sets", "create", "--name", "乙"}).status, 0);
+    ASSERT_EQ(runCli(connection + QStringList{"sets", "create", "--name", "乙"}
+                     + books.cliAdministrator())
+                  .status,
+              0);
     const CliRun init = runCli(connection + QStringList{"sets", "init", "lanx2", "--year", "2008",
                                                         "--month", "3", "--levels", "4-3-3-2-2-2",
                                                         "--same-reviewer"});
@@ -75,7 +84,10 @@ TEST(CliSets, InitialisesAndShowsASetAndLogsOperatorsIn)
     ASSERT_EQ(info.status, 0) << info.err.toStdString();
     EXPECT_EQ(info.out, QStringLiteral("code\tztmc\tqykjnf\tqykjyf\tkjnf\tkjyf\tkmcd\tbz1\tbz2\tbz3\n"
                                        "lanx2\t乙\t2008\t3\t2008\t3\t4-3-3-2-2-2\t1\t0\t0\n"));
-    EXPECT_TRUE(info.err.contains(QStringLiteral("当前密码为空，请尽快修改用户密码")));
+    // The reminder of the empty password is for whoever asks for it; a script stays quiet.
+    EXPECT_EQ(info.err, QString());
+    const CliRun verbose = runCli(connection + QStringList{"sets", "info", "--verbose"} + admin);
+    EXPECT_EQ(verbose.err, QStringLiteral("当前密码为空，请尽快修改用户密码\n"));
 
     const CliRun added = runCli(connection + QStringList{"operators", "add", "会计", "--new-password",
                                                          "p'w\"1", "--rights", "bz1,bz2"} + admin);
@@ -109,11 +121,11 @@ TEST(CliSets, BacksUpAndRestoresASet)
     const QStringList connection = books.cliConnectionOptions();
     const QString file = books.home() + QStringLiteral("/out/备份.bak");
     QDir().mkpath(books.home() + QStringLiteral("/out"));
-    const QStringList admin = {"--operator", "管理员"};
+    const QStringList admin = books.cliAdministrator();
     const CliRun backup = runCli(connection + QStringList{"sets", "backup", "--file", file} + admin);
     ASSERT_EQ(backup.status, 0) << backup.err.toStdString();
     const CliRun restored = runCli(connection + QStringList{"sets", "restore", "--file", file,
-                                                            "--name", "副本"});
+                                                            "--name", "副本"} + admin);
     ASSERT_EQ(restored.status, 0) << restored.err.toStdString();
     EXPECT_EQ(restored.out, QStringLiteral("id\tcode\tztmc\n2\tlanx2\t副本\n"));
     // The log entry is written once the backup is complete, so it is not in the copy.
@@ -123,7 +135,7 @@ TEST(CliSets, BacksUpAndRestoresASet)
     auto copy = books.open(QStringLiteral("lanx2"));
     EXPECT_EQ(Sql::scalar(copy->db(), QStringLiteral("select count(*) from Oplog")).toInt(), 0);
     const CliRun junk = runCli(connection + QStringList{"sets", "restore", "--file", LANX_CLI_PATH,
-                                                        "--name", "坏"});
+                                                        "--name", "坏"} + admin);
     EXPECT_EQ(junk.status, 1);
 }
 
@@ -199,4 +211,140 @@ TEST(CliUsage, CommandLinesAndTheirExitStatuses)
             EXPECT_EQ(run.err, c.err) << what;
         }
     }
+}
+
+// Every set command passes the login checks of the screens: the set initialised first, the
+// administrator for what changes the list of sets, 删除帐套's question answered.
+TEST(CliLogin, SetCommandsAskWhatTheScreensAsk)
+{
+    TestBooks books;
+    const QStringList connection = books.cliConnectionOptions();
+    const QStringList admin = books.cliAdministrator();
+    books.createSet(QStringLiteral("未初始化")); // lanx2, still at 1900
+    ASSERT_EQ(runCli(connection + QStringList{"operators", "add", "会计", "--new-password", "pw",
+                                              "--rights", "bz1,bz2,bz13,bz14,bz15"} + admin)
+                  .status,
+              0);
+    const QStringList clerk = {"--operator", "会计", "--password", "pw"};
+    const QStringList lanx2Admin = {"--set", "lanx2", "--operator", "管理员"};
+    const QString missing = books.home() + QStringLiteral("/无此文件.bak");
+    const QString notInitialised = QStringLiteral("帐套尚未初始化，请先设置帐套基本信息。   \n");
+    const QString noRight = QStringLiteral("您没有使用授权！若需要请与管理员协商\n");
+    struct Case
+    {
+        QStringList arguments;
+        int status;
+        QString err; // empty: any message
+    };
+    const Case cases[] = {
+        {QStringList{"vouchers", "add", "--date", "2024-02-01", "--line", "a|1001|1|", "--line",
+                     "b|1002||1"} + lanx2Admin, 1, notInitialised},
+        {QStringList{"sets", "info"} + lanx2Admin, 1, notInitialised},
+        {QStringList{"sets", "backup"} + lanx2Admin, 1, notInitialised},
+        {{"sets", "create", "--name", "乙"}, 2, {}},
+        {QStringList{"sets", "create", "--name", "乙"} + clerk, 1, noRight},
+        {QStringList{"sets", "restore", "--file", missing, "--name", "乙"} + clerk, 1, noRight},
+        {QStringList{"sets", "restore", "--file", missing, "--name", "乙"} + admin, 3,
+         QStringLiteral("备份文件不存在：%1\n").arg(missing)},
+        {{"sets", "drop", "lanx2", "--operator", "管理员"}, 1, QStringLiteral("确实要删除吗?    \n")},
+        {{"sets", "drop", "lanx2", "--yes"}, 2, {}},
+        {{"sets", "drop", "lanx2", "--yes", "--set", "V8_URU_ZEZ", "--operator", "管理员"}, 2, {}},
+        {{"sets", "drop", "lanx2", "--yes", "--operator", "管理员", "--password", "x"}, 1,
+         QStringLiteral("密码不正确，不能打开财务系统！   \n")},
+    };
+    for (const Case &c : cases) {
+        const CliRun run = runCli(connection + c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.arguments.join(u' ').toStdString();
+        if (c.err.isEmpty())
+            EXPECT_FALSE(run.err.isEmpty()) << c.arguments.join(u' ').toStdString();
+        else
+            EXPECT_EQ(run.err, c.err) << c.arguments.join(u' ').toStdString();
+    }
+    EXPECT_EQ(books.store().list().size(), 2) << "nothing was created or dropped";
+    auto lanx2 = books.open(QStringLiteral("lanx2"));
+    EXPECT_EQ(Sql::scalar(lanx2->db(), QStringLiteral("select count(*) from account")).toInt(), 0);
+}
+
+TEST(CliLogin, AHomeThatDoesNotExistIsNotMadeUp)
+{
+    TestBooks books;
+    const QString absent = books.home() + QStringLiteral("/没有");
+    QStringList connection = books.cliConnectionOptions();
+    connection[1] = absent;
+    const CliRun run = runCli(connection + QStringList{"sets", "list"});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.err, QStringLiteral("主目录不存在：%1\n").arg(absent));
+    EXPECT_FALSE(QFileInfo::exists(absent));
+
+    // An empty folder is set up on first use, as always.
+    ASSERT_TRUE(QDir().mkpath(absent));
+    EXPECT_EQ(runCli(connection + QStringList{"sets", "list"}).status, 0);
+}
+
+// A password given as an option is visible to every local user in the process list; the
+// environment and standard input are not.
+TEST(CliLogin, TakesThePasswordFromTheEnvironmentOrStandardInput)
+{
+    TestBooks books;
+    const QStringList connection = books.cliConnectionOptions();
+    ASSERT_EQ(runCli(connection + QStringList{"operators", "add", "会计", "--new-password", "p w"}
+                     + books.cliAdministrator())
+                  .status,
+              0);
+    const QStringList info = {"sets", "info", "--operator", "会计"};
+    struct Case
+    {
+        const char *how;
+        QStringList options;
+        CliInput input;
+        int status;
+    };
+    const Case cases[] = {
+        {"option", {"--password", "p w"}, {}, 0},
+        {"environment", {}, {{}, {"LANX_PASSWORD=p w"}}, 0},
+        {"standard input", {"--password-stdin"}, {"p w\n", {}}, 0},
+        {"standard input, CR LF", {"--password-stdin"}, {"p w\r\n", {}}, 0},
+        {"the option before the environment", {"--password", "p w"}, {{}, {"LANX_PASSWORD=x"}}, 0},
+        {"wrong in the environment", {}, {{}, {"LANX_PASSWORD=p"}}, 1},
+        {"none", {}, {}, 1},
+        {"both options", {"--password", "p w", "--password-stdin"}, {"p w\n", {}}, 2},
+    };
+    for (const Case &c : cases) {
+        const CliRun run = runCli(connection + info + c.options, c.input);
+        EXPECT_EQ(run.status, c.status) << c.how << ": " << run.err.toStdString();
+    }
+}
+
+TEST(CliFiles, TheBooksAndTheirBackupsAreTheOwnersAlone)
+{
+    const mode_t umaskBefore = ::umask(022); // what most systems give a user
+    TestBooks books;
+    const QStringList connection = books.cliConnectionOptions();
+    const QStringList admin = books.cliAdministrator();
+    ASSERT_EQ(runCli(connection + QStringList{"sets", "create", "--name", "乙"} + admin).status, 0);
+    const CliRun backup = runCli(connection + QStringList{"sets", "backup"} + admin);
+    ASSERT_EQ(backup.status, 0) << backup.err.toStdString();
+    ::umask(umaskBefore);
+
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    auto expectPrivate = [&](const QString &path) {
+        const QFileInfo info(path);
+        ASSERT_TRUE(info.exists()) << path.toStdString();
+        EXPECT_EQ(info.permissions() & others, 0) << path.toStdString();
+        EXPECT_EQ(info.permissions() & ownerOnly, ownerOnly) << path.toStdString();
+    };
+    const QString backupFile = backup.out.trimmed();
+    expectPrivate(QFileInfo(backupFile).absolutePath());
+    expectPrivate(backupFile);
+    if (TestBooks::provider() != Provider::SQLite)
+        return; // the server keeps the books
+    const QString data = books.home() + QStringLiteral("/data");
+    expectPrivate(data);
+    const QStringList files = QDir(data).entryList(QDir::Files);
+    EXPECT_TRUE(files.contains(QStringLiteral("master.db")));
+    EXPECT_TRUE(files.contains(QStringLiteral("lanx2.db")));
+    for (const QString &file : files)
+        expectPrivate(QDir(data).filePath(file));
 }

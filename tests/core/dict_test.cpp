@@ -279,13 +279,11 @@ TEST(DictCli, SetsUpTheDictionariesFromAScript)
 {
     TestBooks books;
     const QStringList connection = books.cliConnectionOptions();
-    // With a password, nothing but the command's own messages reaches standard error.
-    ASSERT_EQ(runCli(connection + QStringList{"operators", "passwd", "--new", "pw", "--operator", "管理员"})
-                  .status,
-              0);
+    // The first set, initialised; without --verbose nothing but the command's own messages
+    // reaches standard error.
+    const QStringList admin = books.cliAdministrator();
     auto dict = [&](const QStringList &arguments) {
-        return runCli(connection + QStringList{"dict"} + arguments
-                      + QStringList{"--operator", "管理员", "--password", "pw"});
+        return runCli(connection + QStringList{"dict"} + arguments + admin);
     };
     struct Step
     {

@@ -260,11 +260,8 @@ TEST(OpeningsCli, SetsListsAndChecksTheFigures)
                                               "--month", "3", "--levels", "4-3-2-2-2-2"})
                   .status,
               0);
-    // With a password, nothing but the command's own messages reaches standard error.
-    ASSERT_EQ(runCli(connection + QStringList{"operators", "passwd", "--new", "pw", "--operator", "管理员"})
-                  .status,
-              0);
-    const QStringList admin = {"--operator", "管理员", "--password", "pw"};
+    // Without --verbose nothing but the command's own messages reaches standard error.
+    const QStringList admin = {"--operator", "管理员"};
     auto openings = [&](const QStringList &arguments) {
         return runCli(connection + QStringList{"openings"} + arguments + admin);
     };

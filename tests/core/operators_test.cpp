@@ -2,6 +2,8 @@
 
 #include "app/scramble.h"
 #include "db/sql.h"
+#include "login/accountsetsetup.h"
+#include "login/openbooks.h"
 #include "login/operators.h"
 #include "login/passwordhash.h"
 
@@ -46,6 +48,23 @@ TEST(PasswordHash, HashesAreSaltedAndOpenOnlyForTheirPassword)
     damaged[1] = QStringLiteral("0");
     EXPECT_FALSE(PasswordHash::verify(password, damaged.join(u'$')));
     EXPECT_FALSE(PasswordHash::verify(password, first.section(u'$', 0, 2)));
+}
+
+TEST(PasswordHash, NewHashesTakeTodaysWorkFactorAndStoredCountsAreBounded)
+{
+    const QString stored = PasswordHash::hash(QStringLiteral("pw"));
+    EXPECT_EQ(stored.section(u'$', 1, 1), QStringLiteral("600000"));
+    EXPECT_FALSE(PasswordHash::needsRehash(stored));
+    EXPECT_TRUE(PasswordHash::needsRehash(QStringLiteral("pbkdf2-sha256$60000$c2FsdA==$eA==")));
+    EXPECT_FALSE(PasswordHash::needsRehash(QString())) << "no password is left as it is";
+
+    // A count written into op_detail beyond the bound opens for nobody, and is not computed.
+    QStringList parts = stored.split(u'$');
+    for (const char *count : {"10000001", "2147483647", "99999999999"}) {
+        parts[1] = QString::fromLatin1(count);
+        EXPECT_EQ(PasswordHash::iterationsOf(parts.join(u'$')), 0) << count;
+        EXPECT_FALSE(PasswordHash::verify(QStringLiteral("pw"), parts.join(u'$'))) << count;
+    }
 }
 
 class OperatorsTest : public ::testing::Test
@@ -119,4 +138,81 @@ TEST_F(OperatorsTest, NewPasswordsAreStoredTrimmedAndHashed)
                                                      QStringLiteral("新 "), QStringLiteral("新 "), 0);
     ASSERT_TRUE(changed.ok()) << changed.message().toStdString();
     EXPECT_TRUE(PasswordHash::verify(QStringLiteral("新"), storedPassword(added.value())));
+}
+
+TEST_F(OperatorsTest, AHashWeakerThanTodaysIsRenewedAtTheNextSuccessfulLogin)
+{
+    const QByteArray salt("0123456789abcdef");
+    const QString weak = QStringLiteral("pbkdf2-sha256$1000$%1$%2")
+                             .arg(QString::fromLatin1(salt.toBase64()),
+                                  QString::fromLatin1(
+                                      PasswordHash::pbkdf2Sha256("旧 pw", salt, 1000).toBase64()));
+    const int id = Operators::add(db(), QStringLiteral("出纳"), QString(), {}).value();
+    Sql::exec(db(), QStringLiteral("update op_detail set password=? where id=?"), {weak, id});
+
+    EXPECT_FALSE(Operators::logIn(db(), QStringLiteral("出纳"), QStringLiteral("旧"), 0).ok());
+    EXPECT_EQ(storedPassword(id), weak) << "a failed login changes nothing";
+
+    ASSERT_TRUE(Operators::logIn(db(), QStringLiteral("出纳"), QStringLiteral("旧 pw"), 0).ok());
+    const QString renewed = storedPassword(id);
+    EXPECT_EQ(PasswordHash::iterationsOf(renewed), PasswordHash::Iterations);
+    EXPECT_TRUE(PasswordHash::verify(QStringLiteral("旧 pw"), renewed));
+    EXPECT_TRUE(Operators::logIn(db(), QStringLiteral("出纳"), QStringLiteral("旧 pw"), 0).ok());
+}
+
+// The one login of the screens and lanx-cli: the set must be initialised first, then the
+// operator, then what the work asks of him.
+TEST_F(OperatorsTest, TheBooksLoginChecksTheSetThenTheOperatorThenHisRights)
+{
+    QList<int> rights(Operators::RightCount + 1, 0);
+    rights[1] = 1;
+    ASSERT_TRUE(Operators::add(db(), QStringLiteral("会计"), QStringLiteral("pw"), rights).ok());
+    const AccountSet set{2, QStringLiteral("lanx2"), QStringLiteral(" 测试帐套 ")};
+    auto logIn = [&](const char *name, BooksLogin::Request request) {
+        request.operatorName = QString::fromUtf8(name);
+        request.password = request.operatorName == QStringLiteral("会计") ? QStringLiteral("pw")
+                                                                          : QString();
+        return BooksLogin::logIn(db(), set, request);
+    };
+
+    EXPECT_EQ(logIn("管理员", {}).message(), BooksLogin::NotInitialised);
+    EXPECT_EQ(logIn("nobody", {}).message(), BooksLogin::NotInitialised) << "the set comes first";
+    BooksLogin::Request deleting;
+    deleting.administratorOnly = true;
+    deleting.initialised = false;
+    EXPECT_TRUE(logIn("管理员", deleting).ok());
+
+    AccountSetSetup::Settings settings;
+    settings.year = 2008;
+    settings.month = 3;
+    settings.levels[2] = 3;
+    settings.editOthers = true;
+    ASSERT_TRUE(AccountSetSetup::initialise(db(), settings).ok());
+
+    BooksLogin::Request needsRight13;
+    needsRight13.right = 13;
+    BooksLogin::Request administrator;
+    administrator.administrator = true;
+    EXPECT_EQ(logIn("会计", needsRight13).message(), BooksLogin::NoRight);
+    EXPECT_EQ(logIn("会计", administrator).message(), BooksLogin::NoRight);
+    EXPECT_EQ(logIn("会计", deleting).message(),
+              QStringLiteral("用户名不正确，不能打开财务系统！   "));
+    EXPECT_TRUE(logIn("管理员", administrator).ok());
+
+    BooksLogin::Request needsRight1;
+    needsRight1.right = 1;
+    const Result<OpenBooks> books = logIn("会计", needsRight1);
+    ASSERT_TRUE(books.ok()) << books.message().toStdString();
+    EXPECT_EQ(books->set.name, QStringLiteral("测试帐套"));
+    EXPECT_EQ(books->operatorName, QStringLiteral("会计"));
+    EXPECT_FALSE(books->isAdministrator());
+    EXPECT_FALSE(books->emptyPassword);
+    EXPECT_TRUE(books->rights.may(1));
+    EXPECT_FALSE(books->rights.may(2));
+    EXPECT_FALSE(books->rights.may(0));
+    EXPECT_EQ((std::vector<int>{books->startYear, books->startMonth, books->curYear,
+                                books->curMonth, books->levels[2]}),
+              (std::vector<int>{2008, 3, 2008, 3, 3}));
+    EXPECT_TRUE(books->editOthers);
+    EXPECT_FALSE(books->sameReviewer);
 }

@@ -19,7 +19,9 @@ protected:
     void SetUp() override
     {
         m_connection = m_books.cliConnectionOptions();
-        ASSERT_EQ(cli({"sets", "create", "--name", "凭证"}).status, 0);
+        ASSERT_EQ(cli(QStringList{"sets", "create", "--name", "凭证"} + m_books.cliAdministrator())
+                      .status,
+                  0);
         const CliRun init = cli({"sets", "init", "lanx2", "--year", "2024", "--month", "5",
                                  "--levels", "4-3-2-2-2-2"});
         ASSERT_EQ(init.status, 0) << init.err.toStdString();

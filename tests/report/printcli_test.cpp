@@ -17,9 +17,8 @@
 TEST(CliPrint, PrintsTheChartOfAccountsAndTheUsageLog)
 {
     TestBooks books;
-    books.store(); // the first set
     const QStringList connection = books.cliConnectionOptions();
-    const QStringList admin = {"--operator", "管理员"};
+    const QStringList admin = books.cliAdministrator(); // the first set
     QTemporaryDir dir;
 
     const QString chart = dir.filePath(QStringLiteral("科目字典.pdf"));
@@ -60,9 +59,8 @@ TEST(CliPrint, PrintsTheChartOfAccountsAndTheUsageLog)
 TEST(CliPrint, RefusesWhatItCannotPrint)
 {
     TestBooks books;
-    books.store();
     const QStringList connection = books.cliConnectionOptions();
-    const QStringList admin = {"--operator", "管理员"};
+    const QStringList admin = books.cliAdministrator();
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("x.pdf"));
     EXPECT_EQ(runCli(connection + QStringList{"print", "rpt61"} + admin).status, 2) << "--out is needed";

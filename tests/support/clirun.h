@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +12,13 @@ struct CliRun
     QString err;
 };
 
-// Runs the lanx-cli of this build with the arguments given and waits for it. With
-// `outputFile`, standard output goes to that file instead ("/dev/full": a full disk).
-CliRun runCli(const QStringList &arguments, const QString &outputFile = QString());
+// What a run gets besides its arguments.
+struct CliInput
+{
+    QByteArray stdinText;
+    QStringList environment; // NAME=VALUE added to this process's own
+    QString outputFile;      // standard output goes to this file ("/dev/full": a full disk)
+};
+
+// Runs the lanx-cli of this build with the arguments given and waits for it.
+CliRun runCli(const QStringList &arguments, const CliInput &input = {});

@@ -3,9 +3,11 @@
 #include "app/homefolder.h"
 #include "db/dberror.h"
 #include "db/sql.h"
+#include "login/accountsetsetup.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QSqlQuery>
 
 #include <cstdio>
@@ -27,7 +29,9 @@ Provider TestBooks::provider()
 
 TestBooks::TestBooks()
 {
+    // An empty home, as a user would make one for --home; the program sets it up.
     m_home = m_dir.path() + QStringLiteral("/home");
+    QDir().mkpath(m_home);
     m_settings.provider = provider();
     if (m_settings.provider == Provider::PostgreSQL) {
         m_settings = testServerSettings();
@@ -116,6 +120,21 @@ AccountSet TestBooks::createSet(const QString &name)
     const Result<AccountSet> created = store().create(name);
     EXPECT_TRUE(created.ok()) << created.message().toStdString();
     return created.value();
+}
+
+QStringList TestBooks::cliAdministrator()
+{
+    const QString first = AccountSetStore::FirstSetCode;
+    store();
+    {
+        const DbConnection set(QStringLiteral("test-first-set"), m_settings, first);
+        if (!AccountSetSetup::isInitialised(set.db())) {
+            AccountSetSetup::Settings settings;
+            settings.year = 2024;
+            EXPECT_TRUE(AccountSetSetup::initialise(set.db(), settings).ok());
+        }
+    }
+    return {QStringLiteral("--set"), first, QStringLiteral("--operator"), QStringLiteral("管理员")};
 }
 
 std::unique_ptr<DbConnection> TestBooks::open(const QString &code, const QString &connectionName)

@@ -36,6 +36,9 @@ public:
     AccountSetStore &store();
     // A new account set, fresh from the template.
     AccountSet createSet(const QString &name = QStringLiteral("测试帐套"));
+    // The first set initialised (January 2024 unless it was already) and the lanx-cli login of
+    // its administrator, who has no password: what creating and restoring sets asks for.
+    QStringList cliAdministrator();
     std::unique_ptr<DbConnection> open(const QString &code,
                                        const QString &connectionName = QStringLiteral("test-set"));
 

@@ -6,6 +6,7 @@
 #include "app/singleinstanceguard.h"
 #include "app/tdm1.h"
 #include "db/sql.h"
+#include "login/openbooks.h"
 #include "ui/app/menutable.h"
 #include "ui/app/messages.h"
 #include "ui/app/startup.h"
@@ -54,23 +55,13 @@ protected:
 
     QSqlDatabase db() const { return m_dm.ADOConnection1(); }
 
-    QSqlRecord operatorRow(int id)
-    {
-        QSqlQuery query = Sql::exec(db(), QStringLiteral("select * from op_detail where id=?"), {id});
-        query.next();
-        return query.record();
-    }
-
     // Stand-in for the account-set dialog: the operator given logs in.
     void logIn(Tmainform &form, int operatorId)
     {
-        const QSqlRecord row = operatorRow(operatorId);
-        AppContext.SetCode = m_set.code;
-        AppContext.SetName = m_set.name;
-        AppContext.OperatorId = operatorId;
-        AppContext.OperatorName = row.value(QStringLiteral("name")).toString();
-        form.ApplyRights(row);
-        m_dm.LoadContext();
+        const Result<OpenBooks> books = BooksLogin::open(db(), m_set, operatorId);
+        ASSERT_TRUE(books.ok());
+        AppContext.fillFrom(books.value());
+        form.ApplyRights(books->operatorRow);
         RefreshStatusBar();
         AppContext.DialogResult = QStringLiteral("1");
     }
@@ -205,10 +196,13 @@ TEST_F(MainFormTest, OnlyTheAdministratorCreatesAndDeletesSetsForTheWholeRun)
         logIn(form, 1);
         EXPECT_TRUE(form.action("mnNewZt")->isEnabled());
         EXPECT_TRUE(form.action("mnDelZt")->isEnabled());
+        EXPECT_TRUE(form.action("MenuItem64")->isEnabled());
     }
     Tmainform form;
-    logIn(form, 2);
+    logIn(form, 2); // holds every right, the backup right among them
     EXPECT_FALSE(form.action("mnNewZt")->isEnabled());
+    EXPECT_FALSE(form.action("MenuItem64")->isEnabled()) << "数据恢复 creates a set too";
+    EXPECT_TRUE(form.action("MenuItem63")->isEnabled()) << "数据备份 stays with the right";
     logIn(form, 1); // 更换操作员 to the administrator
     EXPECT_FALSE(form.action("mnNewZt")->isEnabled());
     EXPECT_FALSE(form.action("mnDelZt")->isEnabled());

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+struct OpenBooks;
+
 // The process-wide state that every screen shares: the open account set, the opening and
 // current period, the code level lengths, the operator, and the fields through which a caller
 // hands parameters to a modal dialog and reads its results. One GUI thread uses it; all fields
@@ -62,6 +64,10 @@ struct AppContextRecord
     QString TempDir;
 
     int levelLength(int level) const;
+    // The one place where a login's open books reach the screens' shared state.
+    void fillFrom(const OpenBooks &books);
+    // Only the set's header: periods, code levels and rules.
+    void fillHeaderFrom(const OpenBooks &books);
 };
 
 extern AppContextRecord AppContext;

@@ -21,7 +21,7 @@ const QList<Gate> &gates()
              "MenuItem48", "MenuItem49", "MenuItem50"}},
         {11, {"MenuItem55", "MenuItem56", "MenuItem57", "MenuItem58", "MenuItem60"}},
         {13, {"MenuItem18", "MenuItem20", "MenuItem17", "MenuItem19", "MenuItem21", "MenuItem22"}},
-        {14, {"MenuItem63", "MenuItem64"}},
+        {14, {"MenuItem63"}},
         {15, {"MenuItem65"}},
         {16, {"MenuItem67"}},
     };
@@ -30,7 +30,9 @@ const QList<Gate> &gates()
 
 const QStringList &administratorOnly()
 {
-    static const QStringList entries = {QStringLiteral("mnNewZt"), QStringLiteral("mnDelZt")};
+    // 数据恢复 makes a new set just as 建立新帐套 does.
+    static const QStringList entries = {QStringLiteral("mnNewZt"), QStringLiteral("mnDelZt"),
+                                        QStringLiteral("MenuItem64")};
     return entries;
 }
 

@@ -4,8 +4,8 @@
 #include "db/dberror.h"
 #include "db/schemaupgrade.h"
 #include "db/sql.h"
+#include "login/openbooks.h"
 
-#include <QSqlQuery>
 
 namespace {
 
@@ -89,23 +89,9 @@ AccountSetStore &Tdm1::accountSets()
 
 void Tdm1::LoadContext()
 {
-    QSqlQuery header = Sql::exec(ADOConnection1(), QStringLiteral("select * from ztInfo"));
-    if (!header.next())
+    if (Sql::scalar(ADOConnection1(), QStringLiteral("select count(*) from ztInfo")).toInt() == 0)
         throw DbError(QStringLiteral("帐套信息表 ztInfo 没有数据"));
-    auto value = [&header](const char *column) {
-        return header.value(QString::fromLatin1(column)).toInt();
-    };
-    AppContext.StartYear = quint16(value("qykjnf"));
-    AppContext.StartMonth = quint16(value("qykjyf"));
-    AppContext.CurYear = quint16(value("kjnf"));
-    AppContext.CurMonth = quint16(value("kjyf"));
-    AppContext.CurPeriod = AppContext.CurYear * 12 + AppContext.CurMonth;
-    AppContext.LevelLen1 = value("kmcd1");
-    AppContext.LevelLen2 = value("kmcd2");
-    AppContext.LevelLen3 = value("kmcd3");
-    AppContext.LevelLen4 = value("kmcd4");
-    AppContext.LevelLen5 = value("kmcd5");
-    AppContext.LevelLen6 = value("kmcd6");
-    AppContext.SameReviewer = value("bz1") != 0 ? 1 : 0;
-    AppContext.EditOthers = value("bz2") != 0 ? 1 : 0;
+    OpenBooks books;
+    BooksLogin::readHeader(ADOConnection1(), books);
+    AppContext.fillHeaderFrom(books);
 }

@@ -6,6 +6,7 @@
 #include "db/templatebuilder.h"
 #include "db/textfields.h"
 
+#include <QFileInfo>
 #include <QSqlQuery>
 
 namespace {
@@ -135,6 +136,9 @@ Result<AccountSet> AccountSetStore::create(const QString &name)
 
 Result<AccountSet> AccountSetStore::restore(const QString &file, const QString &name)
 {
+    // A mistyped path is a file problem, not a file of the wrong kind.
+    if (!QFileInfo(file).isFile())
+        throw DbError(QStringLiteral("备份文件不存在：%1").arg(file));
     if (!dialect().isBackupFile(file, settings()))
         return Refusal{QStringLiteral("所选文件不是本系统的帐套备份文件。   ")};
     return addSet(name, [this, &file](const QString &code) {

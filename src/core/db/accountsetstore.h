@@ -42,7 +42,8 @@ public:
     Result<AccountSet> create(const QString &name);
 
     // A new set with the next id and code made from a backup file of this system; other files
-    // are refused. Throws DbError when the database cannot be made; nothing is left behind then.
+    // are refused. Throws DbError when the file does not exist or the database cannot be made;
+    // nothing is left behind then.
     Result<AccountSet> restore(const QString &file, const QString &name);
 
     // Drops the set's database and its list row. The first set is never dropped. Nobody may be

@@ -1,5 +1,6 @@
 #include "db/postgresdialect.h"
 
+#include "app/privatefiles.h"
 #include "db/dberror.h"
 #include "db/sql.h"
 
@@ -221,6 +222,9 @@ void PostgresDialect::backupDatabase(const QSqlDatabase &db, const ConnectionSet
 {
     const QString partial = file + QStringLiteral(".part");
     QFile::remove(partial);
+    // pg_dump writes into the owner-only file made here and keeps its mode.
+    if (!PrivateFiles::createEmpty(partial))
+        throw DbError(QStringLiteral("无法写入文件：%1").arg(file));
     try {
         runClientTool(QStringLiteral("pg_dump"),
                       {QStringLiteral("--format=custom"), QStringLiteral("--file"), partial,

@@ -1,5 +1,6 @@
 #include "db/sqlitedialect.h"
 
+#include "app/privatefiles.h"
 #include "db/dberror.h"
 #include "db/sql.h"
 
@@ -87,8 +88,9 @@ QSqlDatabase SqliteDialect::open(const QString &connectionName, const Connection
     requirePlainName(catalog);
     const QString path = fileOf(settings.dataFolder, catalog);
     if (create) {
-        if (!QDir().mkpath(settings.dataFolder))
+        if (!PrivateFiles::makeFolder(settings.dataFolder))
             throw DbError(QStringLiteral("无法建立数据文件夹：%1").arg(settings.dataFolder));
+        PrivateFiles::createEmpty(path); // an existing file is opened as it is
     } else if (!QFileInfo::exists(path)) {
         throw DbError(QStringLiteral("数据库连接失败！    \n找不到数据库文件：%1").arg(path));
     }
@@ -132,6 +134,9 @@ void SqliteDialect::vacuumInto(const QSqlDatabase &source, const QString &target
     // gets its final name only when it is complete.
     const QString partial = target + QStringLiteral(".part");
     removeWithCompanions(partial);
+    // VACUUM INTO fills an empty file and keeps its mode.
+    if (!PrivateFiles::createEmpty(partial))
+        throw DbError(QStringLiteral("无法写入文件：%1").arg(target));
     try {
         Sql::exec(source, QStringLiteral("VACUUM INTO ?"), {partial});
     } catch (...) {

@@ -1,5 +1,6 @@
 #include "login/backup.h"
 
+#include "app/privatefiles.h"
 #include "db/dberror.h"
 #include "db/sqldialect.h"
 
@@ -15,7 +16,7 @@ QString defaultFileName(const QString &setCode, const QDate &day)
 QString defaultFolder(const QString &home)
 {
     const QString folder = QDir(home).filePath(QStringLiteral("bak"));
-    QDir().mkpath(folder);
+    PrivateFiles::makeFolder(folder);
     return folder;
 }
 

@@ -71,6 +71,14 @@ QList<Operator> list(const QSqlDatabase &db)
     return operators;
 }
 
+std::optional<QSqlRecord> read(const QSqlDatabase &db, int id)
+{
+    QSqlQuery query = Sql::exec(db, QStringLiteral("select * from op_detail where id=?"), {id});
+    if (!query.next())
+        return std::nullopt;
+    return query.record();
+}
+
 QList<int> rightsOf(const QSqlRecord &row)
 {
     QList<int> rights(RightCount + 1, 0);
@@ -110,7 +118,9 @@ Result<Login> logIn(const QSqlDatabase &db, const QString &typedName, const QStr
                     query.value(QStringLiteral("name")).toString(), query.record(),
                     stored.isEmpty()};
         query.finish();
-        if (!stored.isEmpty() && !PasswordHash::isHash(stored)) {
+        // A password scrambled by an earlier version, or hashed with fewer iterations than
+        // today's, is hashed again now that the typed one is known to be right.
+        if (PasswordHash::needsRehash(stored)) {
             Sql::exec(db, QStringLiteral("update op_detail set password=? where id=?"),
                       {PasswordHash::hash(typedPassword), login.id});
         }

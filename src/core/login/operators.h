@@ -33,10 +33,12 @@ struct Login
 };
 
 QList<Operator> list(const QSqlDatabase &db);
+// One operator's op_detail row, or nothing when there is no such operator.
+std::optional<QSqlRecord> read(const QSqlDatabase &db, int id);
 
 // Checks a login typed in the operator dialog: the name in any letter case, the password
-// exactly as typed. A password stored by an earlier version (scrambled with `legacyKey`) is
-// accepted once and replaced by its hash.
+// exactly as typed. A password stored by an earlier version (scrambled with `legacyKey`, or
+// hashed with fewer iterations than today's) is accepted and replaced by today's hash.
 Result<Login> logIn(const QSqlDatabase &db, const QString &typedName, const QString &typedPassword,
                     quint16 legacyKey, const QString &onlyId = {});
 

@@ -1,35 +1,28 @@
 #include "login/passwordhash.h"
 
-#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QStringList>
+
+#include <openssl/evp.h>
 
 namespace {
 
 const QString Scheme = QStringLiteral("pbkdf2-sha256");
-constexpr int Iterations = 60000;
 constexpr int SaltBytes = 16;
 
 } // namespace
 
 namespace PasswordHash {
 
-// One output block is all a 32-byte hash needs.
 QByteArray pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations)
 {
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
-    mac.addData(salt);
-    mac.addData(QByteArray::fromHex("00000001"));
-    QByteArray u = mac.result();
-    QByteArray block = u;
-    for (int i = 1; i < iterations; ++i) {
-        mac.reset();
-        mac.addData(u);
-        u = mac.result();
-        for (int j = 0; j < block.size(); ++j)
-            block[j] = char(block[j] ^ u[j]);
-    }
-    return block;
+    QByteArray derived(32, '\0');
+    const int done = PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
+                                       reinterpret_cast<const unsigned char *>(salt.constData()),
+                                       int(salt.size()), iterations, EVP_sha256(),
+                                       int(derived.size()),
+                                       reinterpret_cast<unsigned char *>(derived.data()));
+    return done == 1 ? derived : QByteArray();
 }
 
 } // namespace PasswordHash
@@ -68,17 +61,32 @@ bool isHash(const QString &stored)
     return stored.startsWith(Scheme + u'$');
 }
 
-bool verify(const QString &password, const QString &stored)
+int iterationsOf(const QString &stored)
 {
     const QStringList parts = stored.split(u'$');
     if (parts.size() != 4 || parts.at(0) != Scheme)
-        return false;
+        return 0;
     bool ok = false;
     const int iterations = parts.at(1).toInt(&ok);
-    if (!ok || iterations < 1)
+    // A count beyond the bound would let whoever can write op_detail stall every login.
+    return ok && iterations >= 1 && iterations <= MaxIterations ? iterations : 0;
+}
+
+bool needsRehash(const QString &stored)
+{
+    return !stored.isEmpty() && iterationsOf(stored) < Iterations;
+}
+
+bool verify(const QString &password, const QString &stored)
+{
+    const int iterations = iterationsOf(stored);
+    if (iterations == 0)
         return false;
+    const QStringList parts = stored.split(u'$');
     const QByteArray salt = QByteArray::fromBase64(parts.at(2).toLatin1());
     const QByteArray expected = QByteArray::fromBase64(parts.at(3).toLatin1());
+    if (expected.size() != 32)
+        return false;
     return constantTimeEqual(pbkdf2Sha256(password.toUtf8(), salt, iterations), expected);
 }
 

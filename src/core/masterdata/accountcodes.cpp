@@ -4,6 +4,7 @@
 #include "app/syspublic.h"
 #include "app/tdm1.h"
 #include "db/sql.h"
+#include "login/openbooks.h"
 
 #include <QHash>
 #include <QSet>
@@ -12,6 +13,12 @@
 CodeLevels::CodeLevels(const std::array<int, MaxLevel> &segmentLengths)
     : m_lengths(segmentLengths)
 {
+}
+
+CodeLevels CodeLevels::fromBooks(const OpenBooks &books)
+{
+    return CodeLevels({books.levels[0], books.levels[1], books.levels[2], books.levels[3],
+                       books.levels[4], books.levels[5]});
 }
 
 CodeLevels CodeLevels::fromContext()

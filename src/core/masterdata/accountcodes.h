@@ -5,6 +5,8 @@
 
 #include <array>
 
+struct OpenBooks;
+
 // The code structure of the chart of accounts: a code is made of up to six fixed-length
 // segments, so its length alone tells its level and its parent is the prefix one level shorter.
 class CodeLevels
@@ -15,7 +17,8 @@ public:
     CodeLevels() = default;
     explicit CodeLevels(const std::array<int, MaxLevel> &segmentLengths);
     // The lengths of the open account set (AppContext.LevelLen1 .. LevelLen6).
-    static CodeLevels fromContext();
+    static CodeLevels fromBooks(const OpenBooks &books);
+    static CodeLevels fromContext(); // the screens' wrapper over the published context
 
     // Length of the segment of a level, 0 outside 1..6.
     int segmentLength(int level) const;

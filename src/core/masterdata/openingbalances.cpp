@@ -2,6 +2,7 @@
 
 #include "app/appcontext.h"
 #include "db/sql.h"
+#include "login/openbooks.h"
 
 #include <QSqlQuery>
 
@@ -43,6 +44,11 @@ Money signedFor(Money amount, bool sameSide)
 }
 
 } // namespace
+
+Period Period::fromBooks(const OpenBooks &books)
+{
+    return {books.startYear, books.startMonth, books.curYear};
+}
 
 Period Period::fromContext()
 {

@@ -23,7 +23,8 @@ struct Period
     int startMonth = 0;
     int currentYear = 0;
 
-    static Period fromContext();
+    static Period fromBooks(const OpenBooks &books);
+    static Period fromContext(); // the screens' wrapper over the published context
 };
 
 // The amount columns that may be changed for a year.

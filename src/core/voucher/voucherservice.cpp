@@ -6,6 +6,7 @@
 #include "db/sqldialect.h"
 #include "db/textfields.h"
 #include "db/transaction.h"
+#include "login/openbooks.h"
 #include "masterdata/accountlookup.h"
 
 #include <QDateTime>
@@ -328,6 +329,18 @@ struct SaveRefusal
 };
 
 } // namespace
+
+VoucherSession VoucherSession::fromBooks(const OpenBooks &books)
+{
+    constexpr int EnterVouchersRight = 1;
+    VoucherSession session;
+    session.operatorName = books.operatorName;
+    session.canEnterVouchers = books.rights.may(EnterVouchersRight);
+    session.editOthers = books.editOthers;
+    session.curYear = books.curYear;
+    session.curMonth = books.curMonth;
+    return session;
+}
 
 VoucherSession VoucherSession::fromAppContext()
 {

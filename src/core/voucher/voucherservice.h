@@ -8,6 +8,8 @@
 
 #include <functional>
 
+struct OpenBooks;
+
 // The operator and period a voucher is entered under; the screen and the command line fill it
 // from AppContext after login.
 struct VoucherSession
@@ -18,7 +20,8 @@ struct VoucherSession
     int curYear = 0;           // the current period
     int curMonth = 0;
 
-    static VoucherSession fromAppContext();
+    static VoucherSession fromBooks(const OpenBooks &books);
+    static VoucherSession fromAppContext(); // the screens' wrapper over the published context
 };
 
 // Asks the user a yes/no question (the screen: ConfirmNoDefault). An empty function answers No.

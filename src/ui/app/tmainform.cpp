@@ -279,9 +279,6 @@ void Tmainform::ApplyRights(const QSqlRecord &operatorRow)
         if (QAction *entry = m_actions.value(it.key()))
             entry->setEnabled(it.value());
     }
-    const QVariant enter = operatorRow.value(QStringLiteral("bz1"));
-    AppContext.CanEnterVouchers = !enter.isNull() && enter.toInt() == 1 ? QStringLiteral("1")
-                                                                          : QStringLiteral("0");
     // Creating and deleting account sets is the administrator's alone; once another operator
     // has logged in, the entries stay off for the rest of the run.
     if (operatorRow.value(QStringLiteral("id")).toInt() != 1)

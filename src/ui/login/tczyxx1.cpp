@@ -2,7 +2,6 @@
 
 #include "app/appcontext.h"
 #include "db/dberror.h"
-#include "db/sql.h"
 #include "login/operators.h"
 #include "ui/app/messages.h"
 
@@ -13,7 +12,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVBoxLayout>
 
 #include <iterator>
@@ -136,12 +135,11 @@ QCheckBox *Tczyxx1::rightBox(int right) const
 void Tczyxx1::loadOperator()
 {
     try {
-        QSqlQuery row =
-            Sql::exec(m_set, QStringLiteral("select * from op_detail where id=?"), {m_id});
-        if (!row.next())
+        const std::optional<QSqlRecord> row = Operators::read(m_set, m_id);
+        if (!row)
             return;
-        m_name->setText(row.value(QStringLiteral("name")).toString());
-        m_rights = Operators::rightsOf(row.record());
+        m_name->setText(row->value(QStringLiteral("name")).toString());
+        m_rights = Operators::rightsOf(*row);
     } catch (const DbError &error) {
         ShowInfo(error.message());
     }

@@ -3,7 +3,7 @@
 #include "app/appcontext.h"
 #include "app/tdm1.h"
 #include "db/dberror.h"
-#include "db/sql.h"
+#include "login/operators.h"
 #include "ui/app/messages.h"
 #include "ui/app/tmainform.h"
 #include "ui/login/accountsetgrid.h"
@@ -12,7 +12,6 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVBoxLayout>
 
@@ -71,11 +70,9 @@ void TfrmDbLelete::dropChosenSet()
     }
     AppContext = before;
     if (Tmainform *main = Tmainform::instance()) {
-        QSqlQuery row = Sql::exec(Tdm1::current().ADOConnection1(),
-                                  QStringLiteral("select * from op_detail where id=?"),
-                                  {AppContext.OperatorId});
-        if (row.next())
-            main->ApplyRights(row.record());
+        if (const std::optional<QSqlRecord> row =
+                Operators::read(Tdm1::current().ADOConnection1(), AppContext.OperatorId))
+            main->ApplyRights(*row);
     }
     if (!authorised)
         return;

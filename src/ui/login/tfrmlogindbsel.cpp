@@ -77,8 +77,7 @@ void TfrmLoginDbSel::openChosenSet()
             AppContext.DialogResult = QStringLiteral("0");
         }
         if (!TfrmLoginOpSel::run(dm.ADOConnection1(), this))
-            return;
-        dm.LoadContext();
+            return; // the login filled AppContext
         RefreshStatusBar();
         AppContext.DialogResult = QStringLiteral("1");
     } catch (const DbError &error) {

@@ -3,6 +3,7 @@
 #include "app/appcontext.h"
 #include "app/oplog.h"
 #include "db/dberror.h"
+#include "login/openbooks.h"
 #include "login/operators.h"
 #include "ui/app/messages.h"
 #include "ui/app/tmainform.h"
@@ -118,21 +119,23 @@ void TfrmLoginOpSel::confirm()
 
 void TfrmLoginOpSel::logIn()
 {
-    const Result<Operators::Login> login = Operators::logIn(
-        m_set, m_name->currentText(), m_password->text(), AppContext.PasswordKey, m_onlyId);
+    BooksLogin::Request request;
+    request.operatorName = m_name->currentText();
+    request.password = m_password->text();
+    request.legacyKey = AppContext.PasswordKey;
+    // The account-set dialog has had the set initialised before it shows this one, and the
+    // administrator's login that authorises deleting a set works on a set never initialised.
+    request.administratorOnly = !m_onlyId.isEmpty();
+    request.initialised = false;
+    const AccountSet set{0, AppContext.SetCode, AppContext.SetName};
+    const Result<OpenBooks> login = BooksLogin::logIn(m_set, set, request);
     if (!login) {
         ShowInfo(login.message());
         return;
     }
-    AppContext.OperatorName = login->name;
-    AppContext.OperatorId = login->id;
-    if (Tmainform *main = Tmainform::instance()) {
-        main->ApplyRights(login->row); // also CanEnterVouchers and the administrator's entries
-    } else {
-        AppContext.CanEnterVouchers = Operators::rightsOf(login->row).at(1) == 1
-                                          ? QStringLiteral("1")
-                                          : QStringLiteral("0");
-    }
+    AppContext.fillFrom(login.value());
+    if (Tmainform *main = Tmainform::instance())
+        main->ApplyRights(login->operatorRow); // the menu and the administrator's entries
     // The administrator's login that authorises deleting a set does not ask him to set a
     // password on the set about to go.
     if (login->emptyPassword && m_onlyId.isEmpty())

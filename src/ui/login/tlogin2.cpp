@@ -6,6 +6,7 @@
 #include "db/sql.h"
 #include "login/accountsetsetup.h"
 #include "login/appserverlogin.h"
+#include "login/openbooks.h"
 #include "ui/app/messages.h"
 #include "ui/app/tmainform.h"
 #include "ui/login/tlogin3.h"
@@ -119,18 +120,16 @@ bool Tlogin2::openFirstSet(const QString &connPrefix, int operatorId, bool empty
             if (AppContext.DialogResult == QLatin1String("0"))
                 return false;
         }
-        dm.LoadContext();
-        AppContext.SetCode = AccountSetStore::FirstSetCode;
-        QSqlQuery row = Sql::exec(dm.ADOConnection1(),
-                                  QStringLiteral("select * from op_detail where id=?"), {operatorId});
-        if (!row.next()) {
-            ShowInfo(QStringLiteral("用户名不正确，不能打开财务系统！   "));
+        // The application server has checked the password; the operator is his.
+        const AccountSet first{1, AccountSetStore::FirstSetCode, AppContext.SetName};
+        const Result<OpenBooks> books = BooksLogin::open(dm.ADOConnection1(), first, operatorId);
+        if (!books) {
+            ShowInfo(books.message());
             return false;
         }
-        AppContext.OperatorName = row.value(QStringLiteral("name")).toString();
-        AppContext.OperatorId = operatorId;
+        AppContext.fillFrom(books.value());
         if (Tmainform *main = Tmainform::instance())
-            main->ApplyRights(row.record());
+            main->ApplyRights(books->operatorRow);
     } catch (const DbError &error) {
         ShowInfo(error.message());
         return false;
