@@ -2,7 +2,7 @@
 
 #include "app/oplogquery.h"
 #include "cli/clisession.h"
-#include "login/operators.h"
+#include "login/openbooks.h"
 #include "masterdata/chartofaccounts.h"
 #include "report/reportexport.h"
 #include "report/reportrenderer.h"
@@ -30,7 +30,7 @@ const QString NoRight = QStringLiteral("您没有使用授权！若需要请与�
 
 // The rows of one list, read once the operator is logged in; a refusal when there is nothing
 // to print.
-using RowsBuilder = std::function<Result<RowSet>(const QSqlDatabase &db)>;
+using RowsBuilder = std::function<Result<RowSet>(const QSqlDatabase &db, const OpenBooks &books)>;
 
 // A list that prints from the command line: its family, the rights of the screens that print
 // it (any one suffices), and how its options become the builder of its rows. `parse` writes
@@ -84,7 +84,7 @@ std::optional<RowsBuilder> chartRows(const CliArgs &args, QTextStream &err)
                     err);
     if (!level)
         return std::nullopt;
-    return [level = *level](const QSqlDatabase &db) -> Result<RowSet> {
+    return [level = *level](const QSqlDatabase &db, const OpenBooks &) -> Result<RowSet> {
         return ChartOfAccounts(db, CodeLevels::fromContext()).listing(level);
     };
 }
@@ -99,7 +99,9 @@ std::optional<RowsBuilder> usageLogRows(const CliArgs &args, QTextStream &err)
     filter.to = dateOption(args, QStringLiteral("--to"), err, &ok).value_or(QDate());
     if (!ok)
         return std::nullopt;
-    return [filter](const QSqlDatabase &db) -> Result<RowSet> { return OpLog::list(db, filter); };
+    return [filter](const QSqlDatabase &db, const OpenBooks &) -> Result<RowSet> {
+        return OpLog::list(db, filter);
+    };
 }
 
 // One stored voucher as the voucher screen prints it, its names filled as the screen shows them.
@@ -112,15 +114,15 @@ std::optional<RowsBuilder> voucherRows(const CliArgs &args, QTextStream &err)
     if (!year || !month || !number)
         return std::nullopt;
     const VoucherKey key{*year, *month, *number};
-    return [key](const QSqlDatabase &db) -> Result<RowSet> {
-        Voucher voucher = VoucherService(db, VoucherSession::fromAppContext()).ini_modified_pz(key);
+    return [key](const QSqlDatabase &db, const OpenBooks &books) -> Result<RowSet> {
+        Voucher voucher = VoucherService(db, VoucherSession::fromBooks(books)).ini_modified_pz(key);
         if (voucher.lineCount() == 0)
             return Refusal{QStringLiteral("凭证不存在：%1-%2 %3")
                                .arg(key.year)
                                .arg(key.month)
                                .arg(key.number)};
         VoucherLists lists;
-        lists.load(db, AppContext.LevelLen1);
+        lists.load(db, books.levels[0]);
         lists.fillNames(voucher);
         return VoucherPrint::rows(voucher);
     };
@@ -200,9 +202,8 @@ int logIn(CliSession &session, const Printable &printable, QTextStream &err)
 {
     if (const int status = session.logIn(err); status != ExitOk)
         return status;
-    const QList<int> held = Operators::rightsOf(session.set(), AppContext.OperatorId);
     for (const int right : printable.rights) {
-        if (held.value(right) == 1)
+        if (session.books().rights.may(right))
             return ExitOk;
     }
     err << NoRight << '\n';
@@ -241,12 +242,13 @@ std::optional<ReportTemplate> chosenTemplate(const QSqlDatabase &db, const QStri
 
 // Renders the rows with the template into the file, a PDF or (by its suffix) the spreadsheet
 // export, and reports what was written.
-int writeOut(const ReportTemplate &report, const RowSet &rows, const HeaderVariables &header,
-             const QString &path, QTextStream &out, QTextStream &err)
+int writeOut(const ReportTemplate &report, const RowSet &rows, const QString &setName,
+             const HeaderVariables &header, const QString &path, QTextStream &out,
+             QTextStream &err)
 {
     RowSetModel model(rows);
     ReportRenderer renderer(report, &model,
-                            ReportVariables::forPrint(AppContext.SetName, int(header.names.size()),
+                            ReportVariables::forPrint(setName, int(header.names.size()),
                                                       header.names, header.values));
     QString error;
     const bool csv = path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
@@ -308,11 +310,11 @@ int runPrintCommand(const CliArgs &args, QTextStream &out, QTextStream &err)
         chosenTemplate(db, printable->family, *templateNumber, err, &status);
     if (!report)
         return status;
-    const Result<RowSet> rows = (*build)(db);
+    const Result<RowSet> rows = (*build)(db, session.books());
     if (!rows) {
         err << rows.message() << '\n';
         return ExitRefused;
     }
 
-    return writeOut(*report, rows.value(), *header, *path, out, err);
+    return writeOut(*report, rows.value(), session.books().set.name, *header, *path, out, err);
 }

@@ -89,12 +89,6 @@ QList<int> rightsOf(const QSqlRecord &row)
     return rights;
 }
 
-QList<int> rightsOf(const QSqlDatabase &db, int id)
-{
-    QSqlQuery query = Sql::exec(db, QStringLiteral("select * from op_detail where id = ?"), {id});
-    return rightsOf(query.next() ? query.record() : QSqlRecord());
-}
-
 Result<Login> logIn(const QSqlDatabase &db, const QString &typedName, const QString &typedPassword,
                     quint16 legacyKey, const QString &onlyId)
 {

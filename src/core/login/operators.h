@@ -58,7 +58,5 @@ Status changePassword(const QSqlDatabase &db, int id, const QString &oldPassword
 
 // The rights of an operator row as a list indexed 1..20 (index 0 unused).
 QList<int> rightsOf(const QSqlRecord &row);
-// The rights of the stored operator `id`; all 0 when there is none. Throws DbError.
-QList<int> rightsOf(const QSqlDatabase &db, int id);
 
 } // namespace Operators
