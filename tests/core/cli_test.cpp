@@ -25,6 +25,7 @@ TEST(CliSets, CreatesListsAndDropsSets)
     CliRun created = runCli(connection + QStringList{"sets", "create", "--name", name} + admin);
     ASSERT_EQ(created.status, 0) << created.err.toStdString();
     EXPECT_EQ(created.out, QStringLiteral("id\tcode\tztmc\n2\tlanx2\t") + name + u'\n');
+    EXPECT_EQ(created.err, QString()) << "a command that succeeds says nothing on standard error";
 
     CliRun listed = runCli(connection + QStringList{"sets", "list"});
     ASSERT_EQ(listed.status, 0) << listed.err.toStdString();
@@ -33,7 +34,9 @@ TEST(CliSets, CreatesListsAndDropsSets)
 
     // A set never initialised is dropped with its administrator's login all the same.
     const QStringList dropAdmin = {"--yes", "--operator", "管理员"};
-    EXPECT_EQ(runCli(connection + QStringList{"sets", "drop", "lanx2"} + dropAdmin).status, 0);
+    const CliRun dropped = runCli(connection + QStringList{"sets", "drop", "lanx2"} + dropAdmin);
+    EXPECT_EQ(dropped.status, 0);
+    EXPECT_EQ(dropped.err, QString());
     CliRun refused = runCli(connection + QStringList{"sets", "drop", "V8_URU_ZEZ"} + dropAdmin);
     EXPECT_EQ(refused.status, 1);
     EXPECT_FALSE(refused.err.isEmpty());
@@ -203,7 +206,7 @@ TEST(CliUsage, CommandLinesAndTheirExitStatuses)
         QStringList arguments;
         for (const QString &argument : c.arguments)
             arguments << (argument == u'@' ? connection : QStringList{argument});
-        const CliRun run = runCli(arguments, c.outputFile);
+        const CliRun run = runCli(arguments, {.outputFile = c.outputFile});
         const std::string what = c.arguments.join(u' ').toStdString();
         EXPECT_EQ(run.status, c.status) << what << ": " << run.err.toStdString();
         EXPECT_EQ(run.out, c.out) << what;

@@ -109,6 +109,9 @@ QSqlDatabase PostgresDialect::connect(const QString &connectionName,
         QSqlDatabase::removeDatabase(connectionName);
         throw DbError(QStringLiteral("数据库连接失败！    \n%1").arg(why));
     }
+    // Notices ("does not exist, skipping") are no news to the user: libpq would print them on
+    // standard error, which the command line keeps for refusals and failures.
+    Sql::exec(db, QStringLiteral("set client_min_messages = warning"));
     return db;
 }
 
