@@ -406,6 +406,32 @@ TEST_F(DictScreensTest, ProjectListReturnsTheCurrentProjectAndKeepsUsedOnes)
     EXPECT_FALSE(screen.isVisible());
 }
 
+// The list keeps its place: a cancelled editor leaves the row current, and the row below (or,
+// for the last row, the one above) takes the place of a removed one.
+TEST_F(DictScreensTest, ProjectListKeepsItsPlaceAfterTheEditorAndARemoval)
+{
+    for (const QString &code : {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03")})
+        ASSERT_TRUE(Projects::save(db(), code, QStringLiteral("工程") + code, QString()));
+    Txmzd screen;
+    screen.show();
+    screen.selectCode(QStringLiteral("02"));
+    WhenShown<Txmzd1> cancel([](Txmzd1 *editor) { click(editor->cancelButton()); });
+    click(screen.addButton());
+    EXPECT_TRUE(cancel.shown());
+    EXPECT_EQ(screen.currentCode(), QStringLiteral("02"));
+
+    m_messages.answer(false);
+    click(screen.deleteButton());
+    EXPECT_EQ(gridRows(screen.grid()).size(), 3) << "not confirmed";
+    m_messages.answer(true);
+    click(screen.deleteButton());
+    EXPECT_EQ(gridRows(screen.grid()), QStringList({"01 工程01", "03 工程03"}));
+    EXPECT_EQ(screen.currentCode(), QStringLiteral("03"));
+    m_messages.answer(true);
+    click(screen.deleteButton());
+    EXPECT_EQ(screen.currentCode(), QStringLiteral("01"));
+}
+
 // --- the voucher form's pick lists ---
 
 TEST_F(DictScreensTest, PickListsOfferLeafDepartmentsAndAllProjects)

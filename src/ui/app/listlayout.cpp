@@ -18,7 +18,7 @@ void styleGrid(QTableWidget *grid)
     grid->setAlternatingRowColors(true);
 }
 
-void placeWithButtons(QWidget *window, QWidget *list, std::initializer_list<QPushButton *> buttons)
+void placeWithButtons(QWidget *window, QWidget *list, const QList<QPushButton *> &buttons)
 {
     auto *column = new QVBoxLayout;
     for (QPushButton *button : buttons) {

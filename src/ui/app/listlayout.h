@@ -1,6 +1,6 @@
 #pragma once
 
-#include <initializer_list>
+#include <QList>
 
 class QPushButton;
 class QTableWidget;
@@ -13,6 +13,6 @@ namespace ListLayout {
 // Whole-row single selection, no editing in place, striped rows without row numbers.
 void styleGrid(QTableWidget *grid);
 // Lays the window out: the list, stretched, and the buttons in a column beside it.
-void placeWithButtons(QWidget *window, QWidget *list, std::initializer_list<QPushButton *> buttons);
+void placeWithButtons(QWidget *window, QWidget *list, const QList<QPushButton *> &buttons);
 
 } // namespace ListLayout

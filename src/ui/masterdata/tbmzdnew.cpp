@@ -4,14 +4,14 @@
 #include "app/tdm1.h"
 #include "db/dberror.h"
 #include "masterdata/departments.h"
+#include "ui/app/listlayout.h"
 #include "ui/app/messages.h"
+#include "ui/masterdata/dictionarylist.h"
 #include "ui/masterdata/tbmzdnew1.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -37,31 +37,20 @@ Tbmzdnew::Tbmzdnew(QWidget *parent) : QDialog(parent)
     m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
     m_tree->setAlternatingRowColors(true);
 
-    auto *buttons = new QVBoxLayout;
+    auto *back = new QPushButton(QStringLiteral("返回"), this);
+    connect(back, &QPushButton::clicked, this, &QDialog::accept);
     const std::pair<const char *, void (Tbmzdnew::*)()> actions[] = {
         {"增加同级", &Tbmzdnew::addSibling},
         {"增加下级", &Tbmzdnew::addChild},
         {"修 改", &Tbmzdnew::edit},
         {"删 除", &Tbmzdnew::remove},
     };
-    auto *back = new QPushButton(QStringLiteral("返回"), this);
-    back->setAutoDefault(false);
-    connect(back, &QPushButton::clicked, this, &QDialog::accept);
-    buttons->addWidget(back);
+    QList<QPushButton *> buttons = {back};
     for (const auto &[caption, slot] : actions) {
-        auto *button = new QPushButton(QString::fromUtf8(caption), this);
-        button->setAutoDefault(false);
-        button->setMinimumWidth(88);
-        connect(button, &QPushButton::clicked, this, slot);
-        buttons->addWidget(button);
+        buttons.append(new QPushButton(QString::fromUtf8(caption), this));
+        connect(buttons.last(), &QPushButton::clicked, this, slot);
     }
-    buttons->addStretch();
-
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(12, 12, 12, 12);
-    layout->setSpacing(12);
-    layout->addWidget(m_tree, 1);
-    layout->addLayout(buttons);
+    ListLayout::placeWithButtons(this, m_tree, buttons);
     resize(520, 420);
 
     reload(QString());
@@ -69,12 +58,7 @@ Tbmzdnew::Tbmzdnew(QWidget *parent) : QDialog(parent)
 
 QPushButton *Tbmzdnew::button(const QString &caption) const
 {
-    const QList<QPushButton *> buttons = findChildren<QPushButton *>();
-    for (QPushButton *button : buttons) {
-        if (button->text() == caption)
-            return button;
-    }
-    return nullptr;
+    return DictionaryFlow::buttonByCaption(this, caption);
 }
 
 void Tbmzdnew::reload(const QString &selected)
@@ -107,14 +91,9 @@ QString Tbmzdnew::currentCode() const
 
 void Tbmzdnew::selectCode(const QString &code)
 {
-    QTreeWidgetItemIterator it(m_tree);
-    QTreeWidgetItem *chosen = *it;
-    for (; *it; ++it) {
-        if ((*it)->text(0) == code)
-            chosen = *it;
-    }
-    if (chosen)
-        m_tree->setCurrentItem(chosen);
+    DictionaryFlow::selectInTree(m_tree, [&code](const QTreeWidgetItem *item) {
+        return item->text(0) == code;
+    });
 }
 
 void Tbmzdnew::addSibling()
@@ -167,25 +146,11 @@ void Tbmzdnew::remove()
     const QString code = currentCode();
     if (code.isEmpty())
         return;
-    try {
-        const Status allowed = Departments::checkRemove(set(), code);
-        if (!allowed) {
-            ShowMessage(Caption, allowed.message());
-            return;
-        }
-        if (!ConfirmOkCancel(Departments::RemoveQuestion, Caption))
-            return;
-        // Another workstation may have put the entry to use since the check.
-        const Status removed = Departments::remove(set(), code);
-        if (!removed) {
-            ShowMessage(Caption, removed.message());
-            return;
-        }
-    } catch (const DbError &error) {
-        ShowInfo(error.message());
-    }
-    QTreeWidgetItem *next = m_tree->itemBelow(m_tree->currentItem());
-    if (!next)
-        next = m_tree->itemAbove(m_tree->currentItem());
+    const bool removed = DictionaryFlow::removeEntry(
+        {[&code] { return Departments::checkRemove(set(), code); }, Departments::RemoveQuestion,
+         DictionaryFlow::Ask::OkCancel, [&code] { return Departments::remove(set(), code); }});
+    if (!removed)
+        return;
+    const QTreeWidgetItem *next = DictionaryFlow::rowAfterRemoval(m_tree);
     reload(next ? next->text(0) : QString());
 }

@@ -5,29 +5,15 @@
 #include "db/sql.h"
 #include "masterdata/departments.h"
 #include "ui/app/messages.h"
+#include "ui/masterdata/dictionarylist.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QToolButton *pictureButton(QWidget *parent, QStyle::StandardPixmap pixmap, const QString &tip)
-{
-    auto *button = new QToolButton(parent);
-    button->setIcon(parent->style()->standardIcon(pixmap));
-    button->setToolTip(tip);
-    button->setAutoRaise(true);
-    button->setIconSize(QSize(20, 20));
-    return button;
-}
-
-} // namespace
 
 Tbmzdnew1::Tbmzdnew1(const QSqlDatabase &db, const QString &currentCode, QWidget *parent)
     : QDialog(parent), m_db(db)
@@ -63,9 +49,10 @@ Tbmzdnew1::Tbmzdnew1(const QSqlDatabase &db, const QString &currentCode, QWidget
     form->addWidget(new QLabel(QStringLiteral("部门名称："), this), 1, 0, Qt::AlignRight);
     form->addWidget(m_name, 1, 1);
 
-    m_saveAndAdd = pictureButton(this, QStyle::SP_FileDialogNewFolder, QStringLiteral("保存并增加同级"));
-    m_previous = pictureButton(this, QStyle::SP_ArrowBack, QStringLiteral("上一个"));
-    m_next = pictureButton(this, QStyle::SP_ArrowForward, QStringLiteral("下一个"));
+    m_saveAndAdd = DictionaryFlow::pictureButton(this, QStyle::SP_FileDialogNewFolder,
+                                                 QStringLiteral("保存并增加同级"));
+    m_previous = DictionaryFlow::pictureButton(this, QStyle::SP_ArrowBack, QStringLiteral("上一个"));
+    m_next = DictionaryFlow::pictureButton(this, QStyle::SP_ArrowForward, QStringLiteral("下一个"));
     m_ok = new QPushButton(QStringLiteral("确认"), this);
     m_cancel = new QPushButton(QStringLiteral("取消"), this);
     m_ok->setDefault(true);
@@ -178,12 +165,8 @@ void Tbmzdnew1::previous()
 
 void Tbmzdnew1::move(int step)
 {
-    if (changed()) {
-        if (ConfirmOkCancel(QStringLiteral("已修改,是否保存？"), QStringLiteral("提示"))) {
-            if (!save())
-                return;
-        }
-    }
+    if (!DictionaryFlow::settleChanges(changed(), [this] { return save(); }))
+        return;
     QStringList codes;
     try {
         for (const Departments::Department &department : Departments::list(m_db))
@@ -192,9 +175,6 @@ void Tbmzdnew1::move(int step)
         ShowInfo(error.message());
         return;
     }
-    if (codes.isEmpty())
-        return;
-    const qsizetype at = codes.indexOf(m_code);
-    const qsizetype target = at < 0 ? 0 : qBound<qsizetype>(0, at + step, codes.size() - 1);
-    start(3, codes.at(target));
+    if (!codes.isEmpty())
+        start(3, DictionaryFlow::stepFrom(codes, m_code, step));
 }

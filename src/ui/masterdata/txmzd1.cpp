@@ -4,12 +4,11 @@
 #include "db/dberror.h"
 #include "masterdata/projects.h"
 #include "ui/app/messages.h"
+#include "ui/masterdata/dictionarylist.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 Txmzd1::Txmzd1(const QSqlDatabase &db, const QString &code, QWidget *parent)
     : QDialog(parent), m_db(db), m_mode(AppContext.FormMode)
@@ -32,22 +31,10 @@ Txmzd1::Txmzd1(const QSqlDatabase &db, const QString &code, QWidget *parent)
     form->addRow(QStringLiteral("编    码："), m_code);
     form->addRow(QStringLiteral("项目名称："), m_name);
 
-    m_ok = new QPushButton(QStringLiteral("确定"), this);
-    m_cancel = new QPushButton(QStringLiteral("取消"), this);
-    m_ok->setDefault(true);
-    m_cancel->setAutoDefault(false);
+    const DictionaryFlow::EditorButtons buttons = DictionaryFlow::placeEditor(this, form);
+    m_ok = buttons.ok;
+    m_cancel = buttons.cancel;
     connect(m_ok, &QPushButton::clicked, this, &Txmzd1::confirm);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 12);
-    layout->setSpacing(16);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
     setFixedSize(sizeHint());
 
     if (m_mode == 2) {

@@ -4,13 +4,12 @@
 #include "db/dberror.h"
 #include "masterdata/currencies.h"
 #include "ui/app/messages.h"
+#include "ui/masterdata/dictionarylist.h"
 
 #include <QDoubleValidator>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 Tzw_wb1::Tzw_wb1(const QSqlDatabase &db, const QString &name, QWidget *parent)
     : QDialog(parent), m_db(db), m_mode(AppContext.FormMode)
@@ -34,22 +33,10 @@ Tzw_wb1::Tzw_wb1(const QSqlDatabase &db, const QString &name, QWidget *parent)
     form->addRow(QStringLiteral("币种:"), m_name);
     form->addRow(QStringLiteral("汇率："), m_rate);
 
-    m_ok = new QPushButton(QStringLiteral("确定"), this);
-    m_cancel = new QPushButton(QStringLiteral("取消"), this);
-    m_ok->setDefault(true);
-    m_cancel->setAutoDefault(false);
+    const DictionaryFlow::EditorButtons buttons = DictionaryFlow::placeEditor(this, form);
+    m_ok = buttons.ok;
+    m_cancel = buttons.cancel;
     connect(m_ok, &QPushButton::clicked, this, &Tzw_wb1::confirm);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 12);
-    layout->setSpacing(16);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
     setFixedSize(qMax(sizeHint().width(), 280), sizeHint().height());
 
     if (m_mode == 2) {

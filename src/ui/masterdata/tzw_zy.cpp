@@ -5,6 +5,7 @@
 #include "db/dberror.h"
 #include "masterdata/summaries.h"
 #include "ui/app/messages.h"
+#include "ui/masterdata/dictionarylist.h"
 #include "ui/masterdata/tzw_zy1.h"
 
 #include <QHBoxLayout>
@@ -82,12 +83,7 @@ Tzw_zy::Tzw_zy(QWidget *parent) : QDialog(parent), m_mode(AppContext.FormMode)
 
 QPushButton *Tzw_zy::button(const QString &caption) const
 {
-    const QList<QPushButton *> buttons = findChildren<QPushButton *>();
-    for (QPushButton *button : buttons) {
-        if (button->text() == caption)
-            return button;
-    }
-    return nullptr;
+    return DictionaryFlow::buttonByCaption(this, caption);
 }
 
 void Tzw_zy::reload(int selectedId)
@@ -136,14 +132,9 @@ int Tzw_zy::currentId() const
 
 void Tzw_zy::selectId(int id)
 {
-    QTreeWidgetItemIterator it(m_tree);
-    QTreeWidgetItem *chosen = *it; // the first row when the id is not there
-    for (; *it; ++it) {
-        if (idOf(*it) == id)
-            chosen = *it;
-    }
-    if (chosen)
-        m_tree->setCurrentItem(chosen);
+    DictionaryFlow::selectInTree(m_tree, [id](const QTreeWidgetItem *item) {
+        return idOf(item) == id;
+    });
 }
 
 void Tzw_zy::pick()
@@ -218,26 +209,9 @@ void Tzw_zy::remove()
     const int id = currentId();
     if (id == 0)
         return;
-    try {
-        const Status allowed = Summaries::checkRemove(set(), id);
-        if (!allowed) {
-            ShowMessage(Caption, allowed.message());
-            return;
-        }
-        if (!ConfirmOkCancel(Summaries::RemoveQuestion, Caption))
-            return;
-        // Another workstation may have put the entry to use since the check.
-        const Status removed = Summaries::remove(set(), id);
-        if (!removed) {
-            ShowMessage(Caption, removed.message());
-            return;
-        }
-    } catch (const DbError &error) {
-        ShowInfo(error.message());
-    }
-    // The row below takes the place of the one deleted.
-    QTreeWidgetItem *next = m_tree->itemBelow(m_tree->currentItem());
-    if (!next)
-        next = m_tree->itemAbove(m_tree->currentItem());
-    reload(idOf(next));
+    const bool removed = DictionaryFlow::removeEntry(
+        {[id] { return Summaries::checkRemove(set(), id); }, Summaries::RemoveQuestion,
+         DictionaryFlow::Ask::OkCancel, [id] { return Summaries::remove(set(), id); }});
+    if (removed)
+        reload(idOf(DictionaryFlow::rowAfterRemoval(m_tree)));
 }
