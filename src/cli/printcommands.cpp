@@ -1,5 +1,6 @@
 #include "cli/printcommands.h"
 
+#include "app/appcontext.h"
 #include "app/oplogquery.h"
 #include "cli/clisession.h"
 #include "login/operators.h"
@@ -200,9 +201,8 @@ int logIn(CliSession &session, const Printable &printable, QTextStream &err)
 {
     if (const int status = session.logIn(err); status != ExitOk)
         return status;
-    const QList<int> held = Operators::rightsOf(session.set(), AppContext.OperatorId);
     for (const int right : printable.rights) {
-        if (held.value(right) == 1)
+        if (session.books().rights.may(right))
             return ExitOk;
     }
     err << NoRight << '\n';

@@ -203,7 +203,7 @@ TEST(CliUsage, CommandLinesAndTheirExitStatuses)
         QStringList arguments;
         for (const QString &argument : c.arguments)
             arguments << (argument == u'@' ? connection : QStringList{argument});
-        const CliRun run = runCli(arguments, c.outputFile);
+        const CliRun run = runCli(arguments, CliInput{.outputFile = c.outputFile});
         const std::string what = c.arguments.join(u' ').toStdString();
         EXPECT_EQ(run.status, c.status) << what << ": " << run.err.toStdString();
         EXPECT_EQ(run.out, c.out) << what;
