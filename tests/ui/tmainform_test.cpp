@@ -155,12 +155,12 @@ TEST_F(MainFormTest, EachRightGatesExactlyItsMenuEntries)
               "工作量查询"}},
         {13, {"科目字典维护", "科目年初数据", "凭证摘要", "外币种类设置", "部门编码维护",
               "项目编码维护"}},
-        {14, {"数据备份", "数据恢复"}},
+        {14, {"数据备份"}}, // 数据恢复 is among the administrator's below
         {15, {"操作员维护"}},
         {16, {"上机日志"}},
     };
-    // Creating and deleting sets is the administrator's, whatever the rights say.
-    const QStringList administratorOnly = {"mnNewZt", "mnDelZt"};
+    // Creating, deleting and restoring sets is the administrator's, whatever the rights say.
+    const QStringList administratorOnly = {"mnNewZt", "mnDelZt", "MenuItem64"};
     // With every right but one, exactly that right's entries are off; all others stay on.
     Tmainform form;
     for (const Gate &gate : gates) {
