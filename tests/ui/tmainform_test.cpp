@@ -1,4 +1,4 @@
-#include "testbooks.h"
+#include "screentest.h"
 
 #include "screentesting.h"
 
@@ -30,30 +30,17 @@
 
 // A main window over a fresh account set with its period set to March 2008, and login steps
 // that stand in for the login dialogs.
-class MainFormTest : public ::testing::Test
+class MainFormTest : public SetScreenTest
 {
 protected:
     void SetUp() override
     {
-        AppContext = AppContextRecord();
-        m_set = m_books.createSet(QStringLiteral("测试帐套"));
-        m_dm.connectMaster(m_books.settings().prefix());
-        m_dm.connectSet(m_books.settings().prefix(), m_set.code);
+        SetScreenTest::SetUp();
         Sql::exec(db(), QStringLiteral("update ztInfo set qykjnf=2008,qykjyf=1,kjnf=2008,kjyf=3"));
         Sql::exec(db(), QStringLiteral("insert into op_detail (id,name,password) values (2,'李四','')"));
         for (int i = 1; i <= 20; ++i)
             Sql::exec(db(), QStringLiteral("update op_detail set bz%1=1 where id=2").arg(i));
     }
-    void TearDown() override
-    {
-        const QList<QWidget *> windows = QApplication::topLevelWidgets();
-        for (QWidget *window : windows)
-            window->close();
-        QTest::qWait(1);
-        AppContext = AppContextRecord();
-    }
-
-    QSqlDatabase db() const { return m_dm.ADOConnection1(); }
 
     // Stand-in for the account-set dialog: the operator given logs in.
     void logIn(Tmainform &form, int operatorId)
@@ -65,10 +52,6 @@ protected:
         RefreshStatusBar();
         AppContext.DialogResult = QStringLiteral("1");
     }
-
-    TestBooks m_books;
-    AccountSet m_set;
-    Tdm1 m_dm;
 };
 
 TEST_F(MainFormTest, ShowingTheWindowRunsTheLoginChain)
