@@ -6,7 +6,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 # Let ccache share results between checkouts in different folders (CI clones afresh).
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
-[ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+[ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  ${LANX_WERROR:+-DLANX_WERROR="$LANX_WERROR"}
 # LANX_WERROR=ON or OFF in the environment sets the option on an existing build folder too;
 # unset, the folder keeps what it was configured with.
 if [ -n "${LANX_WERROR:-}" ] &&
