@@ -65,7 +65,9 @@ TEST(CliPrint, RefusesWhatItCannotPrint)
     const QString out = dir.filePath(QStringLiteral("x.pdf"));
     EXPECT_EQ(runCli(connection + QStringList{"print", "rpt61"} + admin).status, 2) << "--out is needed";
     EXPECT_EQ(runCli(connection + QStringList{"print", "rpt99", "--out", out} + admin).status, 2);
-    EXPECT_EQ(runCli(connection + QStringList{"print", "rpt61", "--out", out, "--set", "nope"} + admin).status, 1);
+    // An unknown set (the administrator's options name the first set; --set is given once).
+    EXPECT_EQ(runCli(connection + QStringList{"print", "rpt61", "--out", out, "--set", "nope",
+                                              "--operator", "管理员"}).status, 1);
     EXPECT_EQ(runCli(connection + QStringList{"print", "rpt61", "--out", out, "--template", "2"} + admin).status, 2);
     {
         auto set = books.open(QStringLiteral("V8_URU_ZEZ"));
