@@ -1,6 +1,12 @@
 # Small helpers so that every library, program and test is declared the same way.
 
 set(LANX_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+# CI turns warnings into errors (scripts/test.sh, when CI is set) so that none lands; a
+# developer's build stays warnings-only, as a newer compiler may bring new ones.
+option(LANX_WERROR "Treat compiler warnings as errors" OFF)
+if(LANX_WERROR)
+  list(APPEND LANX_WARNINGS -Werror)
+endif()
 
 # lanx_add_library(NAME SOURCES ... LINKS ...)
 function(lanx_add_library name)

@@ -4,6 +4,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
+# CI lets no warning land; elsewhere a warning stays a warning.
+if [ -n "${CI:-}" ] && [ "${CI:-}" != false ]; then
+  export LANX_WERROR=ON
+fi
 "$root/scripts/build.sh"
 source "$root/scripts/pg-cluster.sh"
 pg_cluster_start

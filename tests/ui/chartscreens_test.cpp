@@ -2,7 +2,7 @@
 // printable list.
 
 #include "clirun.h"
-#include "testbooks.h"
+#include "screentest.h"
 
 #include "screentesting.h"
 
@@ -56,32 +56,18 @@ void walk(const QTreeWidgetItem *item, QStringList &codes, bool &nested)
 
 } // namespace
 
-// A data module on a fresh account set in March 2024 with levels 4-3-2-2-2-2; messages are
-// scripted.
-class ChartScreensTest : public ::testing::Test
+// A fresh account set in March 2024 with levels 4-3-2-2-2-2, its administrator logged in;
+// messages are scripted.
+class ChartScreensTest : public SetScreenTest
 {
 protected:
     void SetUp() override
     {
-        AppContext = AppContextRecord();
-        m_set = m_books.createSet(QStringLiteral("测试帐套"));
-        m_dm.connectMaster(m_books.settings().prefix());
-        m_dm.connectSet(m_books.settings().prefix(), m_set.code);
-        Sql::exec(db(), QStringLiteral("update ztInfo set qykjnf=2024,qykjyf=1,kjnf=2024,kjyf=3"));
+        SetScreenTest::SetUp();
+        setPeriods(2024, 1, 2024, 3);
         Sql::exec(db(), QStringLiteral("update account_ye set kjnf=2024"));
-        m_dm.LoadContext();
-        AppContext.SetName = m_set.name;
+        logIn(QStringLiteral("管理员"));
     }
-    void TearDown() override
-    {
-        const QList<QWidget *> windows = QApplication::topLevelWidgets();
-        for (QWidget *window : windows)
-            window->close();
-        QTest::qWait(1);
-        AppContext = AppContextRecord();
-    }
-
-    QSqlDatabase db() const { return m_dm.ADOConnection1(); }
     int count(const QString &statement) const { return Sql::scalar(db(), statement).toInt(); }
 
     // The chart screen shown as it would be by its callers, on the tab and account given.
@@ -97,9 +83,6 @@ protected:
         return chart;
     }
 
-    TestBooks m_books;
-    AccountSet m_set;
-    Tdm1 m_dm;
     ScriptedMessages m_messages;
 };
 

@@ -1,4 +1,4 @@
-#include "testbooks.h"
+#include "screentest.h"
 
 #include "screentesting.h"
 
@@ -77,34 +77,14 @@ void selectItem(QTreeWidget *tree, const QString &text)
 } // namespace
 
 // A data module on a fresh account set; messages are scripted.
-class DictScreensTest : public ::testing::Test
+class DictScreensTest : public SetScreenTest
 {
 protected:
-    void SetUp() override
-    {
-        AppContext = AppContextRecord();
-        m_set = m_books.createSet();
-        m_dm.connectMaster(m_books.settings().prefix());
-        m_dm.connectSet(m_books.settings().prefix(), m_set.code);
-    }
-    void TearDown() override
-    {
-        const QList<QWidget *> windows = QApplication::topLevelWidgets();
-        for (QWidget *window : windows)
-            window->close();
-        QTest::qWait(1);
-        AppContext = AppContextRecord();
-    }
-
-    QSqlDatabase db() const { return m_dm.ADOConnection1(); }
     int count(const QString &table) const
     {
         return Sql::scalar(db(), QStringLiteral("select count(*) from %1").arg(table)).toInt();
     }
 
-    TestBooks m_books;
-    AccountSet m_set;
-    Tdm1 m_dm;
     ScriptedMessages m_messages;
 };
 

@@ -1,4 +1,4 @@
-#include "testbooks.h"
+#include "screentest.h"
 
 #include "screentesting.h"
 
@@ -59,12 +59,12 @@ void whenShown(std::function<void(T *)> act, int attempts = 500)
 
 // The login chain over the home of a fresh TestBooks, with the database-server settings of
 // the backend under test already in the settings file.
-class LoginTest : public ::testing::Test
+class LoginTest : public ScreenTest
 {
 protected:
     void SetUp() override
     {
-        AppContext = AppContextRecord();
+        ScreenTest::SetUp();
         HomeFolder::setCurrent(m_books.home());
         QDir().mkpath(m_books.home());
         DbServerSettings settings;
@@ -76,23 +76,12 @@ protected:
         }
         ASSERT_TRUE(settings.write(m_books.home()));
     }
-    void TearDown() override
-    {
-        for (QWidget *window : QApplication::topLevelWidgets())
-            window->close();
-        QTest::qWait(1);
-        AppContext = AppContextRecord();
-    }
-
     // Connects the data module as the server dialog would.
     void connectServer()
     {
         AppContext.ConnPrefix = m_books.settings().prefix();
         m_dm.connectMaster(AppContext.ConnPrefix);
     }
-
-    TestBooks m_books;
-    Tdm1 m_dm;
 };
 
 TEST_F(LoginTest, TheServerDialogStartsFromTheComputerNameAndIntegratedLogin)

@@ -1,4 +1,4 @@
-#include "testbooks.h"
+#include "screentest.h"
 
 #include "screentesting.h"
 
@@ -24,15 +24,12 @@
 #include <QTest>
 
 // A fresh account set opened in March 2008, now in 2009, with the data module on it.
-class OpeningScreensTest : public ::testing::Test
+class OpeningScreensTest : public SetScreenTest
 {
 protected:
     void SetUp() override
     {
-        AppContext = AppContextRecord();
-        m_set = m_books.createSet();
-        m_dm.connectMaster(m_books.settings().prefix());
-        m_dm.connectSet(m_books.settings().prefix(), m_set.code);
+        SetScreenTest::SetUp();
         AccountSetSetup::Settings settings;
         settings.year = 2008;
         settings.month = 3;
@@ -42,16 +39,6 @@ protected:
         Sql::exec(db(), QStringLiteral("update ztInfo set kjnf = 2009, kjyf = 1"));
         m_dm.LoadContext();
     }
-    void TearDown() override
-    {
-        const QList<QWidget *> windows = QApplication::topLevelWidgets();
-        for (QWidget *window : windows)
-            window->close();
-        QTest::qWait(1);
-        AppContext = AppContextRecord();
-    }
-
-    QSqlDatabase db() const { return m_dm.ADOConnection1(); }
     Money stored(int year, const char *code, const char *column) const
     {
         return Money::fromSqlValue(Sql::scalar(
@@ -96,9 +83,6 @@ protected:
         QApplication::processEvents(); // the view commits the editor's text after the key
     }
 
-    TestBooks m_books;
-    AccountSet m_set;
-    Tdm1 m_dm;
     ScriptedMessages m_messages;
 };
 

@@ -1,4 +1,4 @@
-#include "testbooks.h"
+#include "screentest.h"
 
 #include "screentesting.h"
 
@@ -32,26 +32,9 @@
 #include <memory>
 
 // A data module on a fresh account set, as after opening it; messages are scripted.
-class OperatorScreensTest : public ::testing::Test
+class OperatorScreensTest : public SetScreenTest
 {
 protected:
-    void SetUp() override
-    {
-        AppContext = AppContextRecord();
-        m_set = m_books.createSet(QStringLiteral("测试帐套"));
-        m_dm.connectMaster(m_books.settings().prefix());
-        m_dm.connectSet(m_books.settings().prefix(), m_set.code);
-    }
-    void TearDown() override
-    {
-        const QList<QWidget *> windows = QApplication::topLevelWidgets();
-        for (QWidget *window : windows)
-            window->close();
-        QTest::qWait(1);
-        AppContext = AppContextRecord();
-    }
-
-    QSqlDatabase db() const { return m_dm.ADOConnection1(); }
 
     int addOperator(const QString &name, const QString &password, QList<int> rights = {})
     {
@@ -82,9 +65,6 @@ protected:
         return texts;
     }
 
-    TestBooks m_books;
-    AccountSet m_set;
-    Tdm1 m_dm;
     ScriptedMessages m_messages;
 };
 

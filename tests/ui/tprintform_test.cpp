@@ -1,6 +1,6 @@
 // The print preview window: its list of templates and what it hands the engine.
 
-#include "testbooks.h"
+#include "screentest.h"
 
 #include "app/appcontext.h"
 #include "app/tdm1.h"
@@ -39,15 +39,12 @@ struct EngineLog
 
 } // namespace
 
-class PrintFormTest : public ::testing::Test
+class PrintFormTest : public SetScreenTest
 {
 protected:
     void SetUp() override
     {
-        AppContext = AppContextRecord();
-        m_set = m_books.createSet(QStringLiteral("测试帐套"));
-        m_dm.connectMaster(m_books.settings().prefix());
-        m_dm.connectSet(m_books.settings().prefix(), m_set.code);
+        SetScreenTest::SetUp();
         AppContext.SetName = QStringLiteral("澜序 'A' 公司");
         AppContext.PrintKind = 0;
 
@@ -67,10 +64,6 @@ protected:
             m_rows.appendRow(row);
         }
     }
-    void TearDown() override { AppContext = AppContextRecord(); }
-
-    QSqlDatabase db() const { return m_dm.ADOConnection1(); }
-
     Tprintform::Engine fakeEngine()
     {
         Tprintform::Engine engine;
@@ -126,9 +119,6 @@ protected:
         return titles;
     }
 
-    TestBooks m_books;
-    AccountSet m_set;
-    Tdm1 m_dm;
     QStandardItemModel m_rows;
     EngineLog m_log;
 };

@@ -1,6 +1,6 @@
 // The usage-log viewer and its condition dialog.
 
-#include "testbooks.h"
+#include "screentest.h"
 
 #include "app/appcontext.h"
 #include "app/tdm1.h"
@@ -27,20 +27,17 @@
 #include <QTest>
 #include <QTimer>
 
-class UsageLogTest : public ::testing::Test
+// A fresh account set in March 2008 with a second operator, 李四, and a few log entries of
+// both; the administrator is logged in.
+class UsageLogTest : public SetScreenTest
 {
 protected:
     void SetUp() override
     {
-        AppContext = AppContextRecord();
-        m_set = m_books.createSet(QStringLiteral("测试帐套"));
-        m_dm.connectMaster(m_books.settings().prefix());
-        m_dm.connectSet(m_books.settings().prefix(), m_set.code);
-        Sql::exec(db(), QStringLiteral("update ztInfo set qykjnf=2008,qykjyf=1,kjnf=2008,kjyf=3"));
+        SetScreenTest::SetUp();
+        setPeriods(2008, 1, 2008, 3);
         Sql::exec(db(), QStringLiteral("insert into op_detail (id,name,password) values (2,'李四','')"));
-        m_dm.LoadContext();
-        AppContext.SetName = m_set.name;
-        AppContext.OperatorName = QStringLiteral("管理员");
+        logIn(QStringLiteral("管理员"));
         struct Entry
         {
             const char *who;
@@ -59,16 +56,6 @@ protected:
             Sql::exec(db(), QStringLiteral("insert into Oplog (id,czy,title,rq) values (?,?,?,?)"),
                       {++id, QString::fromUtf8(entry.who), QString::fromUtf8(entry.title), entry.when});
     }
-    void TearDown() override
-    {
-        for (QWidget *window : QApplication::topLevelWidgets())
-            window->close();
-        QTest::qWait(1);
-        AppContext = AppContextRecord();
-    }
-
-    QSqlDatabase db() const { return m_dm.ADOConnection1(); }
-
     static QStringList titles(const Tsjlog &log)
     {
         QStringList result;
@@ -92,16 +79,11 @@ protected:
         QTest::mouseClick(log.findChild<QPushButton *>(QString::fromLatin1(button)), Qt::LeftButton);
         EXPECT_TRUE(seen);
     }
-
-    TestBooks m_books;
-    AccountSet m_set;
-    Tdm1 m_dm;
 };
 
 TEST_F(UsageLogTest, TheMenuEntryOpensTheWholeLogNewestFirstOnce)
 {
     Tmainform form;
-    AppContext.OperatorId = 1;
     form.action(QStringLiteral("MenuItem67"))->trigger();
     form.action(QStringLiteral("MenuItem67"))->trigger();
     auto *log = qobject_cast<Tsjlog *>(FindForm(QStringLiteral("sjlog")));

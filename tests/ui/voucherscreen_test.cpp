@@ -1,5 +1,5 @@
 #include "clirun.h"
-#include "testbooks.h"
+#include "screentest.h"
 
 #include "app/appcontext.h"
 #include "app/tdm1.h"
@@ -91,30 +91,21 @@ void onNextDialog(std::function<void(Dialog *)> act)
 
 // The voucher form over a fresh account set in period March 2008, operator 张三 with the voucher
 // right.
-class VoucherScreenTest : public ::testing::Test
+class VoucherScreenTest : public SetScreenTest
 {
 protected:
+    VoucherScreenTest() : SetScreenTest(QStringLiteral("凭证测试")) {}
+
     void SetUp() override
     {
-        AppContext = AppContextRecord();
-        m_set = m_books.createSet(QStringLiteral("凭证测试"));
-        m_dm.connectMaster(m_books.settings().prefix());
-        m_dm.connectSet(m_books.settings().prefix(), m_set.code);
-        Sql::exec(db(), QStringLiteral("update ztInfo set qykjnf=2008,qykjyf=1,kjnf=2008,kjyf=3"));
-        m_dm.LoadContext();
-        AppContext.OperatorName = QStringLiteral("张三");
-        AppContext.CanEnterVouchers = QStringLiteral("1");
+        SetScreenTest::SetUp();
+        setPeriods(2008, 1, 2008, 3);
+        // bz1: the right to enter vouchers, and no other.
+        Sql::exec(db(), QStringLiteral("insert into op_detail (id,name,password,bz1) "
+                                       "values (2,'张三','',1)"));
+        logIn(QStringLiteral("张三"));
         CachedChart().open(db());
     }
-    void TearDown() override
-    {
-        for (QWidget *window : QApplication::topLevelWidgets())
-            window->close();
-        QTest::qWait(1);
-        AppContext = AppContextRecord();
-    }
-
-    QSqlDatabase db() const { return m_dm.ADOConnection1(); }
 
     // A stored two-line voucher, 100 from 1002 to 1001.
     void storeVoucher(int year, int month, int number)
@@ -136,6 +127,10 @@ protected:
     {
         AppContext.FormMode = mode;
         auto form = std::make_unique<Tzw_kjpz>();
+        // Every change the form makes to its lines is checked against the model contract.
+        new QAbstractItemModelTester(form->lineModel(),
+                                     QAbstractItemModelTester::FailureReportingMode::Fatal,
+                                     form.get());
         form->show();
         form->activateWindow();
         QApplication::setActiveWindow(form.get());
@@ -148,10 +143,6 @@ protected:
     {
         return form.lineModel()->index(row, column).data(Qt::DisplayRole).toString();
     }
-
-    TestBooks m_books;
-    AccountSet m_set;
-    Tdm1 m_dm;
 };
 
 TEST_F(VoucherScreenTest, ANewVoucherIsDatedThe26thWithTheMonthsNextNumber)
@@ -175,8 +166,6 @@ TEST_F(VoucherScreenTest, AThreeLineVoucherIsEnteredByKeyboardAndSaved)
 {
     ScriptedMessages messages;
     auto form = openForm(1);
-    QAbstractItemModelTester tester(form->lineModel(),
-                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
     QWidget *w = form.get();
     VoucherGrid *grid = form->grid();
     ASSERT_EQ(grid->currentIndex(), form->lineModel()->index(0, VoucherLineModel::Summary));
@@ -266,8 +255,6 @@ TEST_F(VoucherScreenTest, NavigationCrossesMonthsAndDeletingShowsTheNeighbour)
     storeVoucher(2008, 4, 1);
     ScriptedMessages messages;
     auto form = openForm(1);
-    QAbstractItemModelTester tester(form->lineModel(),
-                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
 
     form->action(QStringLiteral("前一张"))->trigger();
     EXPECT_EQ(shown(*form), (VoucherKey{2008, 3, 1})) << "a new voucher goes to its month's last";
