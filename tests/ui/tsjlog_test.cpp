@@ -141,7 +141,7 @@ TEST_F(UsageLogTest, TheConditionDialogOffersTheOperatorsAndTheCurrentMonth)
     Tsjlog log;
     log.show();
     AppContext.FormMode = 1;
-    Tsjlog1 dialog(&log);
+    Tsjlog1 dialog(log.operatorNames(), &log);
     QStringList items;
     for (int i = 0; i < dialog.operatorBox()->count(); ++i)
         items << dialog.operatorBox()->itemText(i);
