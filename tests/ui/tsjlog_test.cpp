@@ -11,6 +11,7 @@
 #include "ui/app/tsjlog.h"
 #include "ui/app/tsjlog1.h"
 #include "ui/ledger/tprintform.h"
+#include "ui/screens.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,7 @@ protected:
 TEST_F(UsageLogTest, TheMenuEntryOpensTheWholeLogNewestFirstOnce)
 {
     Tmainform form;
+    registerScreens(form);
     AppContext.OperatorId = 1;
     form.action(QStringLiteral("MenuItem67"))->trigger();
     form.action(QStringLiteral("MenuItem67"))->trigger();
