@@ -1,5 +1,6 @@
 #include "cli/printcommands.h"
 
+#include "app/appcontext.h"
 #include "app/oplogquery.h"
 #include "cli/clisession.h"
 #include "login/operators.h"
