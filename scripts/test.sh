@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian 12 machine, builds, starts a throwaway PostgreSQL 15 server, and runs
-# every test on SQLite and on PostgreSQL. Exits non-zero on any failure.
+# Sets up a fresh Debian 12 machine, checks that no files of src/ include each other in a cycle,
+# builds, starts a throwaway PostgreSQL 15 server, and runs every test on SQLite and on
+# PostgreSQL. Exits non-zero on any failure.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
+# Files of src/ that include each other in a cycle fail the run before anything is built.
+"$root/scripts/check-include-cycles"
 # CI lets no warning land; elsewhere a warning stays a warning.
 if [ -n "${CI:-}" ] && [ "${CI:-}" != false ]; then
   export LANX_WERROR=ON

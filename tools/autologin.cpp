@@ -7,6 +7,7 @@
 #include "login/accountsetsetup.h"
 #include "login/openbooks.h"
 #include "login/operators.h"
+#include "ui/app/frame.h"
 #include "ui/app/messages.h"
 #include "ui/app/syspublicui.h"
 
@@ -55,7 +56,7 @@ LoginSteps autoLoginSteps(const QString &home)
                 return;
             }
             AppContext.fillFrom(login.value());
-            Tmainform::instance()->ApplyRights(login->operatorRow);
+            Frame::current()->ApplyRights(login->operatorRow);
             RefreshStatusBar();
             AppContext.DialogResult = QStringLiteral("1");
         } catch (const DbError &error) {

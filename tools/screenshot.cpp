@@ -13,6 +13,7 @@
 #include "ui/login/tlogin2.h"
 #include "ui/login/tlogin3.h"
 #include "ui/login/tztxx.h"
+#include "ui/screens.h"
 #include "autologin.h"
 
 #include <QAction>
@@ -39,6 +40,7 @@ int main(int argc, char *argv[])
 
     Tdm1 dataModule;
     Tmainform form;
+    registerScreens(form);
     form.setLoginSteps(autoLoginSteps(home.path()));
     form.show();
     QTimer::singleShot(300, [&] {

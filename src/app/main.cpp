@@ -1,5 +1,6 @@
-// The desktop program: one copy per computer, the data module, the main window, and the login
-// chain that the main window runs once it is shown.
+// The desktop program: one copy per computer, the data module, the main window with the screens
+// of every subsystem behind its menu, and the login chain that the main window runs once it is
+// shown.
 
 #include "app/homefolder.h"
 #include "app/singleinstanceguard.h"
@@ -9,6 +10,7 @@
 #include "ui/app/startup.h"
 #include "ui/app/tmainform.h"
 #include "ui/login/loginsteps.h"
+#include "ui/screens.h"
 
 #include <QCommandLineParser>
 
@@ -31,6 +33,7 @@ int main(int argc, char *argv[])
     HomeFolder::setCurrent(home);
     Tdm1 dataModule;
     Tmainform mainForm;
+    registerScreens(mainForm);
     mainForm.setLoginSteps(loginSteps(home));
 
     SetApplicationTitle(Tmainform::Title);

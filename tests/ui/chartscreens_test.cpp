@@ -17,6 +17,7 @@
 #include "ui/masterdata/tkmzddy.h"
 #include "ui/masterdata/tzw_kmzd.h"
 #include "ui/masterdata/tzw_kmzd1.h"
+#include "ui/screens.h"
 
 #include <gtest/gtest.h>
 
@@ -171,6 +172,7 @@ TEST_F(ChartScreensTest, EachPickerModeReturnsTheRightAccount)
 TEST_F(ChartScreensTest, TheMenuEntryOpensTheChartForMaintenance)
 {
     Tmainform main;
+    registerScreens(main);
     WhenShown<Tzw_kmzd> chart([](Tzw_kmzd *dialog) {
         EXPECT_EQ(dialog->mode(), Tzw_kmzd::Maintain);
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("科目字典维护"));

@@ -21,6 +21,7 @@
 #include "ui/masterdata/tzw_wb1.h"
 #include "ui/masterdata/tzw_zy.h"
 #include "ui/masterdata/tzw_zy1.h"
+#include "ui/screens.h"
 
 #include <gtest/gtest.h>
 
@@ -451,6 +452,7 @@ TEST_F(DictScreensTest, PickListsOfferLeafDepartmentsAndAllProjects)
 TEST_F(DictScreensTest, MenuEntriesOpenTheDictionaries)
 {
     Tmainform main;
+    registerScreens(main);
     WhenShown<Tzw_zy> summaries([](Tzw_zy *dialog) { dialog->reject(); });
     main.action(QStringLiteral("MenuItem17"))->trigger();
     EXPECT_TRUE(summaries.shown());

@@ -23,6 +23,7 @@
 #include "ui/login/tlogin3.h"
 #include "ui/login/tmmxg.h"
 #include "ui/login/tztxx.h"
+#include "ui/screens.h"
 
 #include <QCheckBox>
 
@@ -102,6 +103,7 @@ TEST_F(LoginTest, TheServerDialogStartsFromTheComputerNameAndIntegratedLogin)
 TEST_F(LoginTest, AFirstStartBootstrapsInitialisesAndLogsTheAdministratorIn)
 {
     Tmainform form;
+    registerScreens(form);
     form.setLoginSteps(loginSteps(m_books.home()));
     ScriptedMessages messages;
     messages.answer(true); // 确认进行帐套初始化吗？
@@ -144,6 +146,7 @@ TEST_F(LoginTest, AWrongPasswordEndsTheProgram)
         Q_UNUSED(store);
     }
     Tmainform form;
+    registerScreens(form);
     form.setLoginSteps(loginSteps(m_books.home()));
     ScriptedMessages messages;
     whenShown<TfrmLoginDb>([](TfrmLoginDb *d) { d->confirm(); });
@@ -160,6 +163,7 @@ TEST_F(LoginTest, AWrongPasswordEndsTheProgram)
 TEST_F(LoginTest, CancellingTheInitialisationEndsTheProgram)
 {
     Tmainform form;
+    registerScreens(form);
     form.setLoginSteps(loginSteps(m_books.home()));
     ScriptedMessages messages;
     whenShown<TfrmLoginDb>([](TfrmLoginDb *d) { d->confirm(); });
@@ -215,6 +219,7 @@ TEST_F(LoginTest, BackupFromTheMenuWritesTheFileAndItsLogEntry)
     AppContext.SetCode = AccountSetStore::FirstSetCode;
     AppContext.OperatorName = QStringLiteral("管理员");
     Tmainform form;
+    registerScreens(form);
     ScriptedMessages messages;
     form.action(QStringLiteral("MenuItem63"))->trigger(); // the confirmation is answered No
     EXPECT_EQ(Sql::scalar(m_dm.ADOConnection1(), QStringLiteral("select count(*) from Oplog")).toInt(), 0);
@@ -259,6 +264,7 @@ TEST_F(LoginTest, TheApplicationServerLoginOpensTheFirstSetAsTheOperatorItNames)
     AppServerThread server({{QStringLiteral("admin"), QStringLiteral("pw"), 2, db.user, db.password,
                              db.server, QString::number(db.port)}});
     Tmainform form;
+    registerScreens(form);
     ScriptedMessages messages;
     AppContext.SetName = QStringLiteral("企业财务帐套");
     whenShown<Tlogin2>([&](Tlogin2 *d) {

@@ -11,6 +11,7 @@
 #include "ui/app/tmainform.h"
 #include "ui/masterdata/tkmqc.h"
 #include "ui/masterdata/tkmqc1.h"
+#include "ui/screens.h"
 
 #include <gtest/gtest.h>
 
@@ -225,6 +226,7 @@ TEST_F(OpeningScreensTest, TheBalanceCheckStopsAtTheFirstParentThatDiffers)
 TEST_F(OpeningScreensTest, TheMenuEntryOpensTheYearDialogOnce)
 {
     Tmainform main;
+    registerScreens(main);
     main.action(QStringLiteral("MenuItem20"))->trigger();
     main.action(QStringLiteral("MenuItem20"))->trigger();
     int open = 0;

@@ -14,6 +14,7 @@
 #include "ui/login/tczyxx1.h"
 #include "ui/login/tfrmloginopsel.h"
 #include "ui/login/tmmxg.h"
+#include "ui/screens.h"
 
 #include <gtest/gtest.h>
 
@@ -77,8 +78,10 @@ TEST_F(OperatorScreensTest, AnEmptyPasswordLogsInAndLeadsToThePasswordDialog)
         m_messages.clear();
         Sql::exec(db(), QStringLiteral("delete from Oplog"));
         std::unique_ptr<Tmainform> main;
-        if (withMainWindow)
+        if (withMainWindow) {
             main = std::make_unique<Tmainform>();
+            registerScreens(*main);
+        }
 
         WhenShown<Tmmxg> passwordDialog([&](Tmmxg *dialog) {
             if (!withMainWindow) {
@@ -186,6 +189,7 @@ TEST_F(OperatorScreensTest, TheFirstOpeningOnAnEmptyListCreatesTheAdministrator)
 {
     Sql::exec(db(), QStringLiteral("delete from op_detail"));
     Tmainform main;
+    registerScreens(main);
     AppContext.OperatorName = QStringLiteral("管理员");
     main.action(QStringLiteral("MenuItem65"))->trigger();
     main.action(QStringLiteral("MenuItem65"))->trigger();

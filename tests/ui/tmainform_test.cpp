@@ -12,6 +12,7 @@
 #include "ui/app/startup.h"
 #include "ui/app/syspublicui.h"
 #include "ui/app/tmainform.h"
+#include "ui/screens.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,7 @@ protected:
 TEST_F(MainFormTest, ShowingTheWindowRunsTheLoginChain)
 {
     Tmainform form;
+    registerScreens(form);
     QStringList steps;
     form.setLoginSteps({[&] { steps << "server"; AppContext.DialogResult = "1"; },
                         [&] { steps << "set"; logIn(form, 1); }});
@@ -90,6 +92,7 @@ TEST_F(MainFormTest, LeavingALoginDialogEndsTheProgram)
 {
     {
         Tmainform form;
+        registerScreens(form);
         bool setDialogShown = false;
         form.setLoginSteps({[] {}, [&] { setDialogShown = true; }});
         form.show();
@@ -99,6 +102,7 @@ TEST_F(MainFormTest, LeavingALoginDialogEndsTheProgram)
     }
     {
         Tmainform form;
+        registerScreens(form);
         form.setLoginSteps({[] { AppContext.DialogResult = "1"; }, [] {}});
         form.show();
         ASSERT_TRUE(waitFor([&] { return form.programEnded(); }));
@@ -110,6 +114,7 @@ TEST_F(MainFormTest, RightsEnableTheMenuAndTheToolBar)
 {
     Sql::exec(db(), QStringLiteral("update op_detail set bz13=0, bz4=0, bz1=0 where id=2"));
     Tmainform form;
+    registerScreens(form);
     logIn(form, 2);
     EXPECT_FALSE(form.action("MenuItem18")->isEnabled()) << "科目字典维护 needs bz13";
     EXPECT_FALSE(form.action("MenuItem22")->isEnabled());
@@ -163,6 +168,7 @@ TEST_F(MainFormTest, EachRightGatesExactlyItsMenuEntries)
     const QStringList administratorOnly = {"mnNewZt", "mnDelZt", "MenuItem64"};
     // With every right but one, exactly that right's entries are off; all others stay on.
     Tmainform form;
+    registerScreens(form);
     for (const Gate &gate : gates) {
         SCOPED_TRACE(gate.right);
         Sql::exec(db(), QStringLiteral("update op_detail set bz%1=0 where id=2").arg(gate.right));
@@ -193,12 +199,14 @@ TEST_F(MainFormTest, OnlyTheAdministratorCreatesAndDeletesSetsForTheWholeRun)
 {
     {
         Tmainform form;
+        registerScreens(form);
         logIn(form, 1);
         EXPECT_TRUE(form.action("mnNewZt")->isEnabled());
         EXPECT_TRUE(form.action("mnDelZt")->isEnabled());
         EXPECT_TRUE(form.action("MenuItem64")->isEnabled());
     }
     Tmainform form;
+    registerScreens(form);
     logIn(form, 2); // holds every right, the backup right among them
     EXPECT_FALSE(form.action("mnNewZt")->isEnabled());
     EXPECT_FALSE(form.action("MenuItem64")->isEnabled()) << "数据恢复 creates a set too";
@@ -212,6 +220,7 @@ TEST_F(MainFormTest, OnlyTheAdministratorCreatesAndDeletesSetsForTheWholeRun)
 TEST_F(MainFormTest, EveryMenuEntryWritesItsLogText)
 {
     Tmainform form;
+    registerScreens(form);
     logIn(form, 1);
     ScriptedMessages messages;
     messages.answer(false);          // 确认进行帐套备份吗？
@@ -247,6 +256,7 @@ TEST_F(MainFormTest, EveryMenuEntryWritesItsLogText)
 TEST_F(MainFormTest, PayrollAndWorkloadEntriesStayHidden)
 {
     Tmainform form;
+    registerScreens(form);
     for (const char *component : {"MenuItem39", "MenuItem52", "MenuItem60"}) {
         EXPECT_FALSE(form.action(component)->isVisible()) << component;
         form.action(component)->setVisible(true);
@@ -260,6 +270,7 @@ TEST_F(MainFormTest, PayrollAndWorkloadEntriesStayHidden)
 TEST_F(MainFormTest, OpenOnceWindowsOpenOnceAndSitBelowTheMainWindow)
 {
     Tmainform form;
+    registerScreens(form);
     logIn(form, 1);
     form.action("N150")->trigger();
     form.action("N150")->trigger();

@@ -348,7 +348,7 @@ TEST_F(PrintFormTest, SavesScreenshotsWhenAsked)
     QTest::qWait(50);
     log.grab().save(folder + QStringLiteral("/tsjlog.png"));
     AppContext.FormMode = 1;
-    Tsjlog1 condition(&log);
+    Tsjlog1 condition(log.operatorNames(), &log);
     condition.show();
     QTest::qWait(50);
     condition.grab().save(folder + QStringLiteral("/tsjlog1.png"));

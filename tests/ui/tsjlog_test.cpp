@@ -11,6 +11,7 @@
 #include "ui/app/tsjlog.h"
 #include "ui/app/tsjlog1.h"
 #include "ui/ledger/tprintform.h"
+#include "ui/screens.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,7 @@ protected:
 TEST_F(UsageLogTest, TheMenuEntryOpensTheWholeLogNewestFirstOnce)
 {
     Tmainform form;
+    registerScreens(form);
     form.action(QStringLiteral("MenuItem67"))->trigger();
     form.action(QStringLiteral("MenuItem67"))->trigger();
     auto *log = qobject_cast<Tsjlog *>(FindForm(QStringLiteral("sjlog")));
@@ -123,7 +125,7 @@ TEST_F(UsageLogTest, TheConditionDialogOffersTheOperatorsAndTheCurrentMonth)
     Tsjlog log;
     log.show();
     AppContext.FormMode = 1;
-    Tsjlog1 dialog(&log);
+    Tsjlog1 dialog(log.operatorNames(), &log);
     QStringList items;
     for (int i = 0; i < dialog.operatorBox()->count(); ++i)
         items << dialog.operatorBox()->itemText(i);

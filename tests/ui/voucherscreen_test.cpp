@@ -15,6 +15,7 @@
 #include "ui/voucher/tzw_kjpz.h"
 #include "ui/voucher/vouchergrid.h"
 #include "ui/voucher/voucherlinemodel.h"
+#include "ui/screens.h"
 
 #include <gtest/gtest.h>
 
@@ -455,6 +456,7 @@ TEST_F(VoucherScreenTest, TheForeignAmountTimesTheRateGoesToTheLinesSide)
 TEST_F(VoucherScreenTest, TheMenuEntryOpensANewVoucher)
 {
     Tmainform main;
+    registerScreens(main);
     QString shown;
     onNextDialog<Tzw_kjpz>([&shown](Tzw_kjpz *form) {
         shown = form->windowTitle() + QString::number(form->lineModel()->rowCount());

@@ -1,25 +1,8 @@
 #include "db/sqldialect.h"
 
 #include "db/dberror.h"
-#include "db/postgresdialect.h"
-#include "db/sqlitedialect.h"
 
 #include <QRegularExpression>
-
-const SqlDialect &SqlDialect::forProvider(Provider provider)
-{
-    static const SqliteDialect sqlite;
-    static const PostgresDialect postgres;
-    if (provider == Provider::PostgreSQL)
-        return postgres;
-    return sqlite;
-}
-
-const SqlDialect &SqlDialect::of(const QSqlDatabase &db)
-{
-    return forProvider(db.driverName() == QLatin1String("QPSQL") ? Provider::PostgreSQL
-                                                                 : Provider::SQLite);
-}
 
 void SqlDialect::requirePlainName(const QString &catalog)
 {

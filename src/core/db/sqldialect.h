@@ -15,6 +15,7 @@ class SqlDialect
 public:
     virtual ~SqlDialect() = default;
 
+    // Both defined in dialects.cpp, beside the dialects they choose from.
     static const SqlDialect &forProvider(Provider provider);
     static const SqlDialect &of(const QSqlDatabase &db);
 

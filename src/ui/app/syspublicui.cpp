@@ -1,6 +1,6 @@
 #include "ui/app/syspublicui.h"
 
-#include "ui/app/tmainform.h"
+#include "ui/app/frame.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -24,6 +24,6 @@ bool FormExists(const QString &name)
 
 void RefreshStatusBar()
 {
-    if (Tmainform *main = Tmainform::instance())
+    if (Frame *main = Frame::current())
         main->refreshStatusBar();
 }

@@ -3,20 +3,10 @@
 #include "app/appcontext.h"
 #include "app/rights.h"
 #include "app/syspublic.h"
-#include "app/tdm1.h"
 #include "db/dberror.h"
 #include "ui/app/menutable.h"
 #include "ui/app/messages.h"
 #include "ui/app/syspublicui.h"
-#include "ui/app/tabout.h"
-#include "ui/app/tcalcu.h"
-#include "ui/login/loginscreens.h"
-#include "ui/masterdata/chartscreens.h"
-#include "ui/masterdata/dictionaryscreens.h"
-#include "ui/voucher/voucherscreens.h"
-#include "ui/app/tsjlog.h"
-#include "ui/login/tczyxx.h"
-#include "ui/login/tmmxg.h"
 
 #include <QAction>
 #include <QLabel>
@@ -28,8 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-Tmainform *mainForm = nullptr;
 
 // Entries that the main window hides whatever the rights say.
 const QStringList AlwaysHidden = {QStringLiteral("MenuItem39"), QStringLiteral("MenuItem52"),
@@ -60,7 +48,6 @@ const int PanelWidths[3] = {300, 150, 150};
 
 Tmainform::Tmainform(QWidget *parent) : QMainWindow(parent)
 {
-    mainForm = this;
     setObjectName(QStringLiteral("mainform"));
     setWindowTitle(Title);
     setWindowIcon(QIcon(QStringLiteral(":/icons/logo.svg")));
@@ -68,7 +55,6 @@ Tmainform::Tmainform(QWidget *parent) : QMainWindow(parent)
     buildToolBar();
     buildStatusBar();
     buildBackground();
-    registerBuiltInScreens();
     for (const QString &component : AlwaysHidden)
         m_actions.value(component)->setVisible(false);
 
@@ -80,16 +66,7 @@ Tmainform::Tmainform(QWidget *parent) : QMainWindow(parent)
     resize(1000, 700);
 }
 
-Tmainform::~Tmainform()
-{
-    if (mainForm == this)
-        mainForm = nullptr;
-}
-
-Tmainform *Tmainform::instance()
-{
-    return mainForm;
-}
+Tmainform::~Tmainform() = default;
 
 void Tmainform::buildMenu()
 {
@@ -181,49 +158,6 @@ void Tmainform::buildBackground()
     layout->addWidget(name);
     layout->addStretch();
     setCentralWidget(panel);
-}
-
-void Tmainform::registerBuiltInScreens()
-{
-    // Each subsystem puts its own screens behind its menu entries.
-    registerLoginScreens(*this);
-    registerChartScreens(*this);
-    registerDictionaryScreens(*this);
-    registerVoucherScreens(*this);
-
-    setScreen(QStringLiteral("N150"), [this] {
-        showOpenOnce(QStringLiteral("calcu"), [] { return new Tcalcu; });
-    });
-    setScreen(QStringLiteral("N109"), [this] { (new Tabout(this))->show(); });
-    setScreen(QStringLiteral("N1"), [] { Tabout::openWebSite(); });
-    setScreen(QStringLiteral("MenuItem67"), [this] {
-        // 上机日志 stays on top and is centred on the screen, unlike the other open-once
-        // windows.
-        const bool wasOpen = FormExists(QStringLiteral("sjlog"));
-        QWidget *log = showOpenOnce(QStringLiteral("sjlog"), [] { return new Tsjlog; });
-        if (!wasOpen) {
-            log->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-            log->show();
-            static_cast<Tsjlog *>(log)->centre();
-        }
-    });
-    setScreen(QStringLiteral("MenuItem65"), [this] {
-        showOpenOnce(QStringLiteral("czyxx"), [] { return new Tczyxx; });
-    });
-    setScreen(QStringLiteral("MenuItem66"), [this] {
-        Tmmxg dialog(Tdm1::current().ADOConnection1(), this);
-        dialog.exec();
-    });
-    setScreen(QStringLiteral("N90"), [] {
-        if (AppContext.StartMonth == 1) {
-            ShowInfo(QStringLiteral("年初起用的帐套不用设置初值  "));
-            return;
-        }
-        AppContext.OpenVoucherYear = AppContext.StartYear;
-        AppContext.OpenVoucherMonth = 1;
-        AppContext.OpenVoucherNo = 0;
-        ShowInfo(QStringLiteral("「现金流量初值」将在后续版本中提供。"));
-    });
 }
 
 void Tmainform::setScreen(const QString &component, std::function<void()> open)

@@ -1,27 +1,19 @@
 #pragma once
 
+#include "ui/app/frame.h"
+#include "ui/app/loginchain.h"
+
 #include <QHash>
 #include <QMainWindow>
 #include <QTimer>
 
-#include <functional>
-
-class QAction;
 class QLabel;
-class QSqlRecord;
 class QToolButton;
 
-// The login dialogs the main window runs once it is shown. Each leaves AppContext.DialogResult
-// at "1" on success.
-struct LoginSteps
-{
-    std::function<void()> serverDialog;   // database server
-    std::function<void()> accountSetDialog; // account set, initialisation and operator login
-};
-
 // The main window: the menu of every function, the tool bar, the status bar, the login chain
-// run when it is first shown, and the gating of the menu by the operator's rights.
-class Tmainform : public QMainWindow
+// run when it is first shown, and the gating of the menu by the operator's rights. The screens
+// behind the menu entries are registered by the program that makes the window.
+class Tmainform : public QMainWindow, public Frame
 {
     Q_OBJECT
 
@@ -31,21 +23,18 @@ public:
     explicit Tmainform(QWidget *parent = nullptr);
     ~Tmainform() override;
 
-    static Tmainform *instance();
-
     void setLoginSteps(LoginSteps steps) { m_loginSteps = std::move(steps); }
-    // What a menu entry opens; entries without one tell that their screen is not there yet.
-    void setScreen(const QString &component, std::function<void()> open);
 
-    // Enables the menu entries the operator's rights allow (op_detail row).
-    void ApplyRights(const QSqlRecord &operatorRow);
-    void refreshStatusBar();
+    QWidget *widget() override { return this; }
+    void setScreen(const QString &component, std::function<void()> open) override;
+    QAction *action(const QString &component) const override { return m_actions.value(component); }
+    void ApplyRights(const QSqlRecord &operatorRow) override;
+    void refreshStatusBar() override;
+    // Places a new window at the main window's left edge below its top.
+    QWidget *showOpenOnce(const QString &name,
+                          const std::function<QWidget *()> &create) override;
+    void closeWindow() override { close(); }
 
-    // Shows the window of that component name, creating it only when none is open, placed at
-    // the main window's left edge below its top.
-    QWidget *showOpenOnce(const QString &name, const std::function<QWidget *()> &create);
-
-    QAction *action(const QString &component) const { return m_actions.value(component); }
     QToolButton *toolButton(const QString &component) const;
     QString statusText(int panel) const;
     bool programEnded() const { return m_ended; }
@@ -60,7 +49,6 @@ private:
     void buildToolBar();
     void buildStatusBar();
     void buildBackground();
-    void registerBuiltInScreens();
     void runMenuEntry(const QString &component);
     void endProgram();
     void placeNonModal(QWidget *window) const;

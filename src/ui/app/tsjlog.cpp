@@ -131,8 +131,14 @@ void Tsjlog::deleteMatching(const OpLog::Filter &filter)
 void Tsjlog::openConditionDialog(int formMode)
 {
     AppContext.FormMode = formMode;
-    Tsjlog1 dialog(this);
-    dialog.exec();
+    Tsjlog1 dialog(m_operators, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // FormMode 2 deletes what the condition selects, without a further question.
+    if (formMode == 2)
+        deleteMatching(dialog.condition());
+    else
+        setCondition(dialog.condition());
 }
 
 void Tsjlog::filter()

@@ -1,8 +1,6 @@
 #include "ui/app/tsjlog1.h"
 
 #include "app/appcontext.h"
-#include "app/oplogquery.h"
-#include "ui/app/tsjlog.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -30,14 +28,14 @@ QDateEdit *dateBox(QWidget *parent, const char *name)
 
 } // namespace
 
-Tsjlog1::Tsjlog1(Tsjlog *viewer) : QDialog(viewer), m_viewer(viewer), m_mode(AppContext.FormMode)
+Tsjlog1::Tsjlog1(const QStringList &operatorNames, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("sjlog1"));
     setWindowTitle(QStringLiteral("过滤条件"));
     m_operator = new QComboBox(this);
     m_operator->setObjectName(QStringLiteral("ComboBox1"));
     m_operator->addItem(OpLog::AllOperators);
-    m_operator->addItems(viewer->operatorNames());
+    m_operator->addItems(operatorNames);
     m_operator->setCurrentIndex(-1);
     m_from = dateBox(this, "DateEdit1");
     m_to = dateBox(this, "DateEdit2");
@@ -84,14 +82,10 @@ QDate Tsjlog1::dateOf(const QDateEdit *box)
 
 void Tsjlog1::confirm()
 {
-    OpLog::Filter filter;
+    m_condition = OpLog::Filter();
     if (m_operator->currentIndex() > 0)
-        filter.operatorName = m_operator->currentText();
-    filter.from = dateOf(m_from);
-    filter.to = dateOf(m_to);
-    if (m_mode == 2)
-        m_viewer->deleteMatching(filter);
-    else
-        m_viewer->setCondition(filter);
+        m_condition.operatorName = m_operator->currentText();
+    m_condition.from = dateOf(m_from);
+    m_condition.to = dateOf(m_to);
     accept();
 }

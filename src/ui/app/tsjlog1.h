@@ -1,21 +1,22 @@
 #pragma once
 
+#include "app/oplogquery.h"
+
 #include <QDialog>
 
 class QComboBox;
 class QDateEdit;
-class Tsjlog;
 
-// 过滤条件: operator and date range of the usage log. With FormMode 1 确定 filters
-// the viewer's list, with FormMode 2 it deletes the entries the condition selects, without a
-// further question. The date boxes may be emptied (no bound); the end date compares with
-// midnight at the start of that day.
+// 过滤条件: operator and date range of the usage log; 确定 accepts with the condition chosen,
+// which the log then filters by or deletes. The date boxes may be emptied (no bound); the end
+// date compares with midnight at the start of that day.
 class Tsjlog1 : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit Tsjlog1(Tsjlog *viewer);
+    // The operators offered are those of the log's list, in its order.
+    Tsjlog1(const QStringList &operatorNames, QWidget *parent);
 
     QComboBox *operatorBox() const { return m_operator; }
     QDateEdit *fromBox() const { return m_from; }
@@ -24,12 +25,12 @@ public:
     static void clearDate(QDateEdit *box);
 
     void confirm(); // 确定
+    const OpLog::Filter &condition() const { return m_condition; }
 
 private:
     static QDate dateOf(const QDateEdit *box);
 
-    Tsjlog *m_viewer;
-    int m_mode;
+    OpLog::Filter m_condition;
     QComboBox *m_operator = nullptr;
     QDateEdit *m_from = nullptr;
     QDateEdit *m_to = nullptr;

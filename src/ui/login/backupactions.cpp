@@ -7,7 +7,7 @@
 #include "db/dberror.h"
 #include "login/backup.h"
 #include "ui/app/messages.h"
-#include "ui/app/progresswindow.h"
+#include "ui/widgets/progresswindow.h"
 
 #include <QDate>
 #include <QDir>

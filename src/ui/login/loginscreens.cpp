@@ -1,6 +1,6 @@
 #include "ui/login/loginscreens.h"
 
-#include "ui/app/tmainform.h"
+#include "ui/app/frame.h"
 #include "ui/login/backupactions.h"
 #include "app/appcontext.h"
 #include "app/homefolder.h"
@@ -10,27 +10,29 @@
 #include "ui/login/tlogin3.h"
 #include "ui/login/tztxx.h"
 
-void registerLoginScreens(Tmainform &main)
+void registerLoginScreens(Frame &frame)
 {
-    main.setScreen(QStringLiteral("MenuItem63"), [&main] { BackupActions::backup(&main); });
-    main.setScreen(QStringLiteral("MenuItem64"), [&main] { BackupActions::restore(&main); });
-    main.setScreen(QStringLiteral("MenuItem68"), [&main] {
-        Tztxx dialog(&main);
+    frame.setScreen(QStringLiteral("MenuItem63"),
+                    [&frame] { BackupActions::backup(frame.widget()); });
+    frame.setScreen(QStringLiteral("MenuItem64"),
+                    [&frame] { BackupActions::restore(frame.widget()); });
+    frame.setScreen(QStringLiteral("MenuItem68"), [&frame] {
+        Tztxx dialog(frame.widget());
         dialog.exec();
     });
-    main.setScreen(QStringLiteral("MenuItem69"), [&main] {
+    frame.setScreen(QStringLiteral("MenuItem69"), [&frame] {
         AppContext.DialogResult = QStringLiteral("0");
-        Tlogin2 dialog(HomeFolder::current(), &main);
+        Tlogin2 dialog(HomeFolder::current(), frame.widget());
         dialog.exec();
         if (AppContext.DialogResult == QLatin1String("1"))
             RefreshStatusBar();
     });
-    main.setScreen(QStringLiteral("mnNewZt"), [&main] {
-        Tlogin3 dialog(QString(), QString(), &main);
+    frame.setScreen(QStringLiteral("mnNewZt"), [&frame] {
+        Tlogin3 dialog(QString(), QString(), frame.widget());
         dialog.exec();
     });
-    main.setScreen(QStringLiteral("mnDelZt"), [&main] {
-        TfrmDbLelete dialog(&main);
+    frame.setScreen(QStringLiteral("mnDelZt"), [&frame] {
+        TfrmDbLelete dialog(frame.widget());
         dialog.exec();
     });
 }

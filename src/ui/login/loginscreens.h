@@ -1,6 +1,6 @@
 #pragma once
 
-class Tmainform;
+class Frame;
 
 // Puts the account-set, backup and restore screens behind their menu entries.
-void registerLoginScreens(Tmainform &main);
+void registerLoginScreens(Frame &frame);

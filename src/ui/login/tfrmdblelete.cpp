@@ -5,7 +5,7 @@
 #include "db/dberror.h"
 #include "login/operators.h"
 #include "ui/app/messages.h"
-#include "ui/app/tmainform.h"
+#include "ui/app/frame.h"
 #include "ui/login/accountsetgrid.h"
 #include "ui/login/tfrmloginopsel.h"
 
@@ -69,7 +69,7 @@ void TfrmDbLelete::dropChosenSet()
         return;
     }
     AppContext = before;
-    if (Tmainform *main = Tmainform::instance()) {
+    if (Frame *main = Frame::current()) {
         if (const std::optional<QSqlRecord> row =
                 Operators::read(Tdm1::current().ADOConnection1(), AppContext.OperatorId))
             main->ApplyRights(*row);

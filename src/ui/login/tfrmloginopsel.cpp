@@ -6,7 +6,7 @@
 #include "login/openbooks.h"
 #include "login/operators.h"
 #include "ui/app/messages.h"
-#include "ui/app/tmainform.h"
+#include "ui/app/frame.h"
 #include "ui/login/tmmxg.h"
 
 #include <QAction>
@@ -134,7 +134,7 @@ void TfrmLoginOpSel::logIn()
         return;
     }
     AppContext.fillFrom(login.value());
-    if (Tmainform *main = Tmainform::instance())
+    if (Frame *main = Frame::current())
         main->ApplyRights(login->operatorRow); // the menu and the administrator's entries
     // The administrator's login that authorises deleting a set does not ask him to set a
     // password on the set about to go.
@@ -148,7 +148,7 @@ void TfrmLoginOpSel::logIn()
 void TfrmLoginOpSel::askForPassword()
 {
     ShowInfo(QStringLiteral("当前密码为空，请尽快修改用户密码"));
-    Tmainform *main = Tmainform::instance();
+    Frame *main = Frame::current();
     QAction *menuEntry = main ? main->action(QStringLiteral("MenuItem66")) : nullptr;
     if (menuEntry && menuEntry->isEnabled()) {
         menuEntry->trigger();

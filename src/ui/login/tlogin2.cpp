@@ -8,7 +8,7 @@
 #include "login/appserverlogin.h"
 #include "login/openbooks.h"
 #include "ui/app/messages.h"
-#include "ui/app/tmainform.h"
+#include "ui/app/frame.h"
 #include "ui/login/tlogin3.h"
 
 #include <QAction>
@@ -91,8 +91,8 @@ void Tlogin2::confirm()
         return; // the dialog stays
     if (result.kind == Kind::Unreachable) {
         reject();
-        if (result.endsProgram && Tmainform::instance())
-            Tmainform::instance()->close();
+        if (result.endsProgram && Frame::current())
+            Frame::current()->closeWindow();
         return;
     }
     if (openFirstSet(result.connPrefix, result.operatorId, result.scrambledPassword.isEmpty()))
@@ -128,7 +128,7 @@ bool Tlogin2::openFirstSet(const QString &connPrefix, int operatorId, bool empty
             return false;
         }
         AppContext.fillFrom(books.value());
-        if (Tmainform *main = Tmainform::instance())
+        if (Frame *main = Frame::current())
             main->ApplyRights(books->operatorRow);
     } catch (const DbError &error) {
         ShowInfo(error.message());
@@ -136,7 +136,7 @@ bool Tlogin2::openFirstSet(const QString &connPrefix, int operatorId, bool empty
     }
     if (emptyPassword) {
         ShowInfo(QStringLiteral("当前密码为空，请尽快修改用户密码"));
-        if (Tmainform *main = Tmainform::instance())
+        if (Frame *main = Frame::current())
             main->action(QStringLiteral("MenuItem66"))->trigger();
     }
     return true;

@@ -1,9 +1,10 @@
 #include "ui/masterdata/chartscreens.h"
 
-#include "ui/app/tmainform.h"
+#include "ui/app/frame.h"
 #include "ui/masterdata/tzw_kmzd.h"
 
-void registerChartScreens(Tmainform &main)
+void registerChartScreens(Frame &frame)
 {
-    main.setScreen(QStringLiteral("MenuItem18"), [&main] { Tzw_kmzd::Execute(1, &main); });
+    frame.setScreen(QStringLiteral("MenuItem18"),
+                    [&frame] { Tzw_kmzd::Execute(1, frame.widget()); });
 }

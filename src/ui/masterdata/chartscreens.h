@@ -1,6 +1,6 @@
 #pragma once
 
-class Tmainform;
+class Frame;
 
 // Puts the chart screens of the master data behind their menu entries.
-void registerChartScreens(Tmainform &main);
+void registerChartScreens(Frame &frame);

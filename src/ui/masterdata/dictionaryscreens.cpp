@@ -1,33 +1,33 @@
 #include "ui/masterdata/dictionaryscreens.h"
 
 #include "app/appcontext.h"
-#include "ui/app/tmainform.h"
+#include "ui/app/frame.h"
 #include "ui/masterdata/tbmzdnew.h"
 #include "ui/masterdata/tkmqc1.h"
 #include "ui/masterdata/txmzd.h"
 #include "ui/masterdata/tzw_wb.h"
 #include "ui/masterdata/tzw_zy.h"
 
-void registerDictionaryScreens(Tmainform &main)
+void registerDictionaryScreens(Frame &frame)
 {
-    main.setScreen(QStringLiteral("MenuItem20"), [&main] {
-        main.showOpenOnce(QStringLiteral("kmqc1"), [] { return new Tkmqc1; });
+    frame.setScreen(QStringLiteral("MenuItem20"), [&frame] {
+        frame.showOpenOnce(QStringLiteral("kmqc1"), [] { return new Tkmqc1; });
     });
-    main.setScreen(QStringLiteral("MenuItem17"), [&main] {
+    frame.setScreen(QStringLiteral("MenuItem17"), [&frame] {
         AppContext.FormMode = 1;
-        Tzw_zy dialog(&main);
+        Tzw_zy dialog(frame.widget());
         dialog.exec();
     });
-    main.setScreen(QStringLiteral("MenuItem19"), [&main] {
-        Tzw_wb dialog(&main);
+    frame.setScreen(QStringLiteral("MenuItem19"), [&frame] {
+        Tzw_wb dialog(frame.widget());
         dialog.exec();
     });
-    main.setScreen(QStringLiteral("MenuItem21"), [&main] {
-        Tbmzdnew dialog(&main);
+    frame.setScreen(QStringLiteral("MenuItem21"), [&frame] {
+        Tbmzdnew dialog(frame.widget());
         dialog.exec();
     });
-    main.setScreen(QStringLiteral("MenuItem22"), [&main] {
-        Txmzd dialog(&main);
+    frame.setScreen(QStringLiteral("MenuItem22"), [&frame] {
+        Txmzd dialog(frame.widget());
         dialog.exec();
     });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-class Tmainform;
+class Frame;
 
 // Puts the dictionary screens of the master data behind their menu entries.
-void registerDictionaryScreens(Tmainform &main);
+void registerDictionaryScreens(Frame &frame);

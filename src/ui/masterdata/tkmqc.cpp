@@ -4,7 +4,7 @@
 #include "db/dberror.h"
 #include "ui/app/messages.h"
 #include "ui/app/syspublicui.h"
-#include "ui/app/tmainform.h"
+#include "ui/app/frame.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -223,7 +223,7 @@ Tkmqc::~Tkmqc() = default;
 Tkmqc *Tkmqc::showOnce()
 {
     const auto create = [] { return new Tkmqc; };
-    if (Tmainform *main = Tmainform::instance())
+    if (Frame *main = Frame::current())
         return static_cast<Tkmqc *>(main->showOpenOnce(QStringLiteral("kmqc"), create));
     auto *grid = static_cast<Tkmqc *>(FindForm(QStringLiteral("kmqc")));
     if (!grid) {

@@ -6,7 +6,6 @@
 #include "masterdata/accountlookup.h"
 #include "masterdata/currencies.h"
 #include "rowset/rowsetmodel.h"
-#include "ui/app/amountdelegate.h"
 #include "ui/app/messages.h"
 #include "ui/ledger/tprintform.h"
 #include "ui/masterdata/tbmzd2.h"
@@ -16,6 +15,7 @@
 #include "ui/voucher/twb2.h"
 #include "ui/voucher/vouchergrid.h"
 #include "ui/voucher/voucherlinemodel.h"
+#include "ui/widgets/amountdelegate.h"
 #include "voucher/voucherprint.h"
 
 #include <QAction>

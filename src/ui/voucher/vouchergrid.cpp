@@ -1,8 +1,8 @@
 #include "ui/voucher/vouchergrid.h"
 
-#include "ui/app/amountdelegate.h"
 #include "ui/voucher/pickcelldelegate.h"
 #include "ui/voucher/voucherlinemodel.h"
+#include "ui/widgets/amountdelegate.h"
 #include "voucher/voucher.h"
 
 #include <QHeaderView>

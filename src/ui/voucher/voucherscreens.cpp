@@ -1,14 +1,14 @@
 #include "ui/voucher/voucherscreens.h"
 
 #include "app/appcontext.h"
-#include "ui/app/tmainform.h"
+#include "ui/app/frame.h"
 #include "ui/voucher/tzw_kjpz.h"
 
-void registerVoucherScreens(Tmainform &main)
+void registerVoucherScreens(Frame &frame)
 {
-    main.setScreen(QStringLiteral("mnPzNew"), [&main] {
+    frame.setScreen(QStringLiteral("mnPzNew"), [&frame] {
         AppContext.FormMode = 1;
-        Tzw_kjpz form(&main);
+        Tzw_kjpz form(frame.widget());
         form.exec();
     });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-class Tmainform;
+class Frame;
 
 // Puts the voucher screens behind their menu entries.
-void registerVoucherScreens(Tmainform &main);
+void registerVoucherScreens(Frame &frame);

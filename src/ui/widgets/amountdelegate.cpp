@@ -1,4 +1,4 @@
-#include "ui/app/amountdelegate.h"
+#include "ui/widgets/amountdelegate.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "ui/app/progresswindow.h"
+#include "ui/widgets/progresswindow.h"
 
 #include <QApplication>
 #include <QLabel>

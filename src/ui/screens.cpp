@@ -1,0 +1,16 @@
+#include "ui/screens.h"
+
+#include "ui/app/framescreens.h"
+#include "ui/login/loginscreens.h"
+#include "ui/masterdata/chartscreens.h"
+#include "ui/masterdata/dictionaryscreens.h"
+#include "ui/voucher/voucherscreens.h"
+
+void registerScreens(Frame &frame)
+{
+    registerLoginScreens(frame);
+    registerChartScreens(frame);
+    registerDictionaryScreens(frame);
+    registerVoucherScreens(frame);
+    registerFrameScreens(frame);
+}
