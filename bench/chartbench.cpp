@@ -4,12 +4,12 @@
 
 #include "testbooks.h"
 
-#include "app/appcontext.h"
-#include "app/tdm1.h"
-#include "db/sql.h"
-#include "db/transaction.h"
-#include "masterdata/accountcodes.h"
-#include "masterdata/accountlookup.h"
+#include "core/context/appcontext.h"
+#include "core/context/tdm1.h"
+#include "core/db/sql.h"
+#include "core/db/transaction.h"
+#include "core/masterdata/accountcodes.h"
+#include "core/masterdata/accountlookup.h"
 #include "ui/app/messages.h"
 #include "ui/masterdata/tzw_kmzd.h"
 

@@ -3,8 +3,8 @@
 
 #include "testbooks.h"
 
-#include "db/money.h"
-#include "db/sql.h"
+#include "core/db/money.h"
+#include "core/db/sql.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

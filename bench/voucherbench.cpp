@@ -9,10 +9,10 @@
 
 #include "testbooks.h"
 
-#include "db/dbconnection.h"
-#include "db/sql.h"
-#include "voucher/voucherlists.h"
-#include "voucher/voucherservice.h"
+#include "core/db/dbconnection.h"
+#include "core/db/sql.h"
+#include "core/voucher/voucherlists.h"
+#include "core/voucher/voucherservice.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -6,11 +6,11 @@
 
 #include "testbooks.h"
 
-#include "app/appcontext.h"
-#include "app/tdm1.h"
-#include "db/sql.h"
-#include "db/transaction.h"
-#include "masterdata/chartcache.h"
+#include "core/context/appcontext.h"
+#include "core/context/tdm1.h"
+#include "core/db/sql.h"
+#include "core/db/transaction.h"
+#include "core/masterdata/chartcache.h"
 #include "ui/app/messages.h"
 #include "ui/voucher/tzw_kjpz.h"
 #include "ui/voucher/vouchergrid.h"

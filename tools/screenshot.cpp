@@ -3,7 +3,7 @@
 //   lanx-screenshot OUT_DIR [menu-component ...]
 // Runs on the platform Qt is given (offscreen or an X server) in a fresh home folder.
 
-#include "app/tdm1.h"
+#include "core/context/tdm1.h"
 #include "ui/app/messages.h"
 #include "ui/app/startup.h"
 #include "ui/app/syspublicui.h"

@@ -2,9 +2,9 @@
 // of every subsystem behind its menu, and the login chain that the main window runs once it is
 // shown.
 
-#include "app/homefolder.h"
-#include "app/singleinstanceguard.h"
-#include "app/tdm1.h"
+#include "core/context/homefolder.h"
+#include "core/context/singleinstanceguard.h"
+#include "core/context/tdm1.h"
 #include "ui/app/guardedapplication.h"
 #include "ui/app/messages.h"
 #include "ui/app/startup.h"

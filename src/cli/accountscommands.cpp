@@ -1,8 +1,8 @@
 #include "cli/accountscommands.h"
 
 #include "cli/clisession.h"
-#include "db/dberror.h"
-#include "masterdata/chartofaccounts.h"
+#include "core/db/dberror.h"
+#include "core/masterdata/chartofaccounts.h"
 
 
 namespace {

@@ -1,8 +1,8 @@
 #include "cli/cliargs.h"
 
-#include "app/homefolder.h"
-#include "login/dbserversettings.h"
-#include "login/serveraddress.h"
+#include "core/context/homefolder.h"
+#include "core/login/dbserversettings.h"
+#include "core/login/serveraddress.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/connectionsettings.h"
+#include "core/db/connectionsettings.h"
 
 #include <QHash>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "cli/clisession.h"
 
-#include "app/appcontext.h"
+#include "core/context/appcontext.h"
 
 #include <QFile>
 

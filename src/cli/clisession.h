@@ -2,8 +2,8 @@
 
 #include "cli/cliargs.h"
 
-#include "app/tdm1.h"
-#include "login/openbooks.h"
+#include "core/context/tdm1.h"
+#include "core/login/openbooks.h"
 
 #include <QTextStream>
 

@@ -1,10 +1,10 @@
 #include "cli/dictcommands.h"
 
 #include "cli/clisession.h"
-#include "masterdata/currencies.h"
-#include "masterdata/departments.h"
-#include "masterdata/projects.h"
-#include "masterdata/summaries.h"
+#include "core/masterdata/currencies.h"
+#include "core/masterdata/departments.h"
+#include "core/masterdata/projects.h"
+#include "core/masterdata/summaries.h"
 
 namespace {
 

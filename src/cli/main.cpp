@@ -9,7 +9,7 @@
 #include "cli/printcommands.h"
 #include "cli/setscommands.h"
 #include "cli/voucherscommands.h"
-#include "db/dberror.h"
+#include "core/db/dberror.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -1,9 +1,9 @@
 #include "cli/openingscommands.h"
 
-#include "app/appcontext.h"
-#include "app/syspublic.h"
+#include "core/context/appcontext.h"
+#include "core/context/syspublic.h"
 #include "cli/clisession.h"
-#include "masterdata/openingbalances.h"
+#include "core/masterdata/openingbalances.h"
 
 using namespace OpeningBalances;
 

@@ -1,10 +1,10 @@
 #include "cli/operatorscommands.h"
 
-#include "app/appcontext.h"
-#include "app/syspublic.h"
+#include "core/context/appcontext.h"
+#include "core/context/syspublic.h"
 #include "cli/clisession.h"
-#include "db/sql.h"
-#include "login/operators.h"
+#include "core/db/sql.h"
+#include "core/login/operators.h"
 
 #include <QSqlQuery>
 

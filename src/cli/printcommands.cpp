@@ -1,16 +1,16 @@
 #include "cli/printcommands.h"
 
-#include "app/oplogquery.h"
+#include "core/context/oplogquery.h"
 #include "cli/clisession.h"
-#include "login/openbooks.h"
-#include "masterdata/chartofaccounts.h"
+#include "core/login/openbooks.h"
+#include "core/masterdata/chartofaccounts.h"
 #include "report/reportexport.h"
 #include "report/reportrenderer.h"
 #include "report/reportstore.h"
-#include "rowset/rowsetmodel.h"
-#include "voucher/voucherlists.h"
-#include "voucher/voucherprint.h"
-#include "voucher/voucherservice.h"
+#include "core/rowset/rowsetmodel.h"
+#include "core/voucher/voucherlists.h"
+#include "core/voucher/voucherprint.h"
+#include "core/voucher/voucherservice.h"
 
 #include <QDir>
 #include <QFile>

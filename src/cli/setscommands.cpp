@@ -1,10 +1,10 @@
 #include "cli/setscommands.h"
 
-#include "app/homefolder.h"
-#include "app/syspublic.h"
+#include "core/context/homefolder.h"
+#include "core/context/syspublic.h"
 #include "cli/clisession.h"
-#include "login/accountsetsetup.h"
-#include "login/backup.h"
+#include "core/login/accountsetsetup.h"
+#include "core/login/backup.h"
 
 #include <QDir>
 

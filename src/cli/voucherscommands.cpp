@@ -1,10 +1,10 @@
 #include "cli/voucherscommands.h"
 
-#include "app/syspublic.h"
+#include "core/context/syspublic.h"
 #include "cli/clisession.h"
-#include "common/csvreader.h"
-#include "voucher/voucherlists.h"
-#include "voucher/voucherservice.h"
+#include "core/common/csvreader.h"
+#include "core/voucher/voucherlists.h"
+#include "core/voucher/voucherservice.h"
 
 #include <QFile>
 #include <QStringDecoder>

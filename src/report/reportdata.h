@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rowset/rowsetmodel.h"
+#include "core/rowset/rowsetmodel.h"
 
 #include <QHash>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "report/reportexport.h"
 
-#include "db/money.h"
+#include "core/db/money.h"
 #include "report/reportformat.h"
 #include "report/reportrenderer.h"
 

@@ -1,6 +1,6 @@
 #include "report/reportformat.h"
 
-#include "db/money.h"
+#include "core/db/money.h"
 
 #include <QDate>
 #include <QDateTime>

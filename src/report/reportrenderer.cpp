@@ -1,6 +1,6 @@
 #include "report/reportrenderer.h"
 
-#include "db/money.h"
+#include "core/db/money.h"
 #include "report/pdfunicoderepair.h"
 #include "report/reportformat.h"
 

@@ -1,7 +1,7 @@
 #include "report/reportstore.h"
 
-#include "db/sql.h"
-#include "db/transaction.h"
+#include "core/db/sql.h"
+#include "core/db/transaction.h"
 
 #include <QSqlQuery>
 

@@ -3,7 +3,7 @@
 #include "clirun.h"
 #include "testbooks.h"
 
-#include "db/sql.h"
+#include "core/db/sql.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "app/appcontext.h"
-#include "masterdata/accountcodes.h"
+#include "core/context/appcontext.h"
+#include "core/masterdata/accountcodes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "testbooks.h"
 
-#include "db/sql.h"
-#include "login/accountsetsetup.h"
+#include "core/db/sql.h"
+#include "core/login/accountsetsetup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "testbooks.h"
 
-#include "db/dberror.h"
-#include "db/money.h"
-#include "db/sql.h"
-#include "db/templatebuilder.h"
+#include "core/db/dberror.h"
+#include "core/db/money.h"
+#include "core/db/sql.h"
+#include "core/db/templatebuilder.h"
 
 #include <gtest/gtest.h>
 

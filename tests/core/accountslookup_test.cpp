@@ -1,11 +1,11 @@
 #include "testbooks.h"
 
-#include "app/appcontext.h"
-#include "app/tdm1.h"
-#include "db/sql.h"
-#include "masterdata/accountcodes.h"
-#include "masterdata/accountlookup.h"
-#include "masterdata/chartcache.h"
+#include "core/context/appcontext.h"
+#include "core/context/tdm1.h"
+#include "core/db/sql.h"
+#include "core/masterdata/accountcodes.h"
+#include "core/masterdata/accountlookup.h"
+#include "core/masterdata/chartcache.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "testbooks.h"
 
-#include "db/money.h"
-#include "db/sql.h"
-#include "db/sqldialect.h"
-#include "masterdata/chartofaccounts.h"
+#include "core/db/money.h"
+#include "core/db/sql.h"
+#include "core/db/sqldialect.h"
+#include "core/masterdata/chartofaccounts.h"
 
 #include <gtest/gtest.h>
 

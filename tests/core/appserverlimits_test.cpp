@@ -2,11 +2,11 @@
 // it takes, how fast passwords can be tried, what reaches its log, and how it lives through
 // running out of descriptors.
 
-#include "app/scramble.h"
+#include "core/context/scramble.h"
 #include "appserverthread.h"
-#include "login/appserverclient.h"
-#include "login/appserverlogin.h"
-#include "login/appserverprotocol.h"
+#include "core/login/appserverclient.h"
+#include "core/login/appserverlogin.h"
+#include "core/login/appserverprotocol.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "app/appcontext.h"
-#include "app/scramble.h"
+#include "core/context/appcontext.h"
+#include "core/context/scramble.h"
 #include "appserverthread.h"
-#include "login/appserverclient.h"
-#include "login/appserverlogin.h"
-#include "login/appserverprotocol.h"
-#include "login/appservertls.h"
+#include "core/login/appserverclient.h"
+#include "core/login/appserverlogin.h"
+#include "core/login/appserverprotocol.h"
+#include "core/login/appservertls.h"
 #include "qtprinters.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "login/appserver.h"
-#include "login/appservertls.h"
+#include "core/login/appserver.h"
+#include "core/login/appservertls.h"
 
 #include <QTemporaryDir>
 #include <QThread>

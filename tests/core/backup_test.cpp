@@ -1,9 +1,9 @@
 #include "testbooks.h"
 
-#include "db/dberror.h"
-#include "db/money.h"
-#include "db/sql.h"
-#include "login/backup.h"
+#include "core/db/dberror.h"
+#include "core/db/money.h"
+#include "core/db/sql.h"
+#include "core/login/backup.h"
 
 #include <gtest/gtest.h>
 

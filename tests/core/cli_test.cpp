@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "db/sql.h"
+#include "core/db/sql.h"
 
 #include <QDir>
 #include <QFile>

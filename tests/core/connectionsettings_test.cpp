@@ -1,4 +1,4 @@
-#include "db/connectionsettings.h"
+#include "core/db/connectionsettings.h"
 #include "qtprinters.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "common/csvreader.h"
+#include "core/common/csvreader.h"
 #include "qtprinters.h"
 
 #include <gtest/gtest.h>

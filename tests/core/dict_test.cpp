@@ -1,11 +1,11 @@
 #include "clirun.h"
 #include "testbooks.h"
 
-#include "db/sql.h"
-#include "masterdata/currencies.h"
-#include "masterdata/departments.h"
-#include "masterdata/projects.h"
-#include "masterdata/summaries.h"
+#include "core/db/sql.h"
+#include "core/masterdata/currencies.h"
+#include "core/masterdata/departments.h"
+#include "core/masterdata/projects.h"
+#include "core/masterdata/summaries.h"
 
 #include <gtest/gtest.h>
 

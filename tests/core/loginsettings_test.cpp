@@ -1,8 +1,8 @@
-#include "app/gbk.h"
-#include "app/scramble.h"
-#include "login/appserversettings.h"
-#include "login/dbserversettings.h"
-#include "login/inifile.h"
+#include "core/context/gbk.h"
+#include "core/context/scramble.h"
+#include "core/login/appserversettings.h"
+#include "core/login/dbserversettings.h"
+#include "core/login/inifile.h"
 #include "qtprinters.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "db/money.h"
+#include "core/db/money.h"
 #include "qtprinters.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "clirun.h"
 #include "testbooks.h"
 
-#include "db/sql.h"
-#include "login/accountsetsetup.h"
-#include "masterdata/openingbalances.h"
+#include "core/db/sql.h"
+#include "core/login/accountsetsetup.h"
+#include "core/masterdata/openingbalances.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "testbooks.h"
 
-#include "app/scramble.h"
-#include "db/sql.h"
-#include "login/accountsetsetup.h"
-#include "login/openbooks.h"
-#include "login/operators.h"
-#include "login/passwordhash.h"
+#include "core/context/scramble.h"
+#include "core/db/sql.h"
+#include "core/login/accountsetsetup.h"
+#include "core/login/openbooks.h"
+#include "core/login/operators.h"
+#include "core/login/passwordhash.h"
 
 #include <gtest/gtest.h>
 

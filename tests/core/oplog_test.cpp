@@ -1,12 +1,12 @@
 #include "testbooks.h"
 #include "workstationzone.h"
 
-#include "app/appcontext.h"
-#include "app/oplog.h"
-#include "app/oplogquery.h"
-#include "app/syspublic.h"
-#include "app/tdm1.h"
-#include "db/sql.h"
+#include "core/context/appcontext.h"
+#include "core/context/oplog.h"
+#include "core/context/oplogquery.h"
+#include "core/context/syspublic.h"
+#include "core/context/tdm1.h"
+#include "core/db/sql.h"
 
 #include <gtest/gtest.h>
 

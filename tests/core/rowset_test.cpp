@@ -1,7 +1,7 @@
 // The row set and its one table model, watched by Qt's model tester.
 
-#include "db/money.h"
-#include "rowset/rowsetmodel.h"
+#include "core/db/money.h"
+#include "core/rowset/rowsetmodel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "testbooks.h"
 
-#include "app/tdm1.h"
-#include "db/dberror.h"
-#include "db/schemaupgrade.h"
-#include "db/sql.h"
+#include "core/context/tdm1.h"
+#include "core/db/dberror.h"
+#include "core/db/schemaupgrade.h"
+#include "core/db/sql.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "app/gbk.h"
-#include "app/scramble.h"
+#include "core/context/gbk.h"
+#include "core/context/scramble.h"
 #include "qtprinters.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "app/scramble.h"
+#include "core/context/scramble.h"
 #include "appserverthread.h"
-#include "db/sql.h"
-#include "login/appserverlogin.h"
-#include "login/dbserversettings.h"
+#include "core/db/sql.h"
+#include "core/login/appserverlogin.h"
+#include "core/login/dbserversettings.h"
 #include "testbooks.h"
 
 #include <gtest/gtest.h>

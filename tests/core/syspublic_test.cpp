@@ -1,6 +1,6 @@
-#include "app/rights.h"
-#include "app/singleinstanceguard.h"
-#include "app/syspublic.h"
+#include "core/context/rights.h"
+#include "core/context/singleinstanceguard.h"
+#include "core/context/syspublic.h"
 
 #include <gtest/gtest.h>
 

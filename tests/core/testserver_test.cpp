@@ -1,6 +1,6 @@
 #include "testbooks.h"
 
-#include "db/sql.h"
+#include "core/db/sql.h"
 
 #include <gtest/gtest.h>
 

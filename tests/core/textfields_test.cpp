@@ -3,14 +3,14 @@
 
 #include "testbooks.h"
 
-#include "db/sql.h"
-#include "db/textfields.h"
-#include "login/operators.h"
-#include "masterdata/chartofaccounts.h"
-#include "masterdata/currencies.h"
-#include "masterdata/departments.h"
-#include "masterdata/projects.h"
-#include "masterdata/summaries.h"
+#include "core/db/sql.h"
+#include "core/db/textfields.h"
+#include "core/login/operators.h"
+#include "core/masterdata/chartofaccounts.h"
+#include "core/masterdata/currencies.h"
+#include "core/masterdata/departments.h"
+#include "core/masterdata/projects.h"
+#include "core/masterdata/summaries.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "clirun.h"
 #include "testbooks.h"
 
-#include "db/money.h"
-#include "db/sql.h"
+#include "core/db/money.h"
+#include "core/db/sql.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "ledgerrows.h"
 
-#include "db/money.h"
+#include "core/db/money.h"
 #include "report/reportdata.h"
 
 #include <QDate>

@@ -4,8 +4,8 @@
 #include "clirun.h"
 #include "testbooks.h"
 
-#include "app/oplog.h"
-#include "db/sql.h"
+#include "core/context/oplog.h"
+#include "core/db/sql.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 
 #include "reporttestsupport.h"
 
-#include "db/money.h"
+#include "core/db/money.h"
 #include "report/reportrenderer.h"
-#include "rowset/rowsetmodel.h"
+#include "core/rowset/rowsetmodel.h"
 
 #include <gtest/gtest.h>
 

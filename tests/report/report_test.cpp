@@ -6,7 +6,7 @@
 #include "qtprinters.h"
 #include "reporttestsupport.h"
 
-#include "db/money.h"
+#include "core/db/money.h"
 #include "report/pdfunicoderepair.h"
 #include "report/reportexport.h"
 #include "report/reportformat.h"

@@ -3,7 +3,7 @@
 #include "reporttestsupport.h"
 #include "testbooks.h"
 
-#include "db/sql.h"
+#include "core/db/sql.h"
 #include "report/reportstore.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "testbooks.h"
 
-#include "app/tdm1.h"
+#include "core/context/tdm1.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "testbooks.h"
 
-#include "app/homefolder.h"
-#include "db/dberror.h"
-#include "db/sql.h"
-#include "login/accountsetsetup.h"
+#include "core/context/homefolder.h"
+#include "core/db/dberror.h"
+#include "core/db/sql.h"
+#include "core/login/accountsetsetup.h"
 
 #include <gtest/gtest.h>
 

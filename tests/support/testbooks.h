@@ -1,8 +1,8 @@
 #pragma once
 
-#include "db/accountsetstore.h"
-#include "db/connectionsettings.h"
-#include "db/dbconnection.h"
+#include "core/db/accountsetstore.h"
+#include "core/db/connectionsettings.h"
+#include "core/db/dbconnection.h"
 #include "qtprinters.h"
 
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "app/calculatorengine.h"
+#include "ui/app/calculatorengine.h"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,10 @@
 
 #include "screentesting.h"
 
-#include "app/appcontext.h"
-#include "app/tdm1.h"
-#include "db/money.h"
-#include "db/sql.h"
+#include "core/context/appcontext.h"
+#include "core/context/tdm1.h"
+#include "core/db/money.h"
+#include "core/db/sql.h"
 #include "report/reportexport.h"
 #include "ui/app/messages.h"
 #include "ui/app/tmainform.h"

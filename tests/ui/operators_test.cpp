@@ -2,11 +2,11 @@
 
 #include "screentesting.h"
 
-#include "app/appcontext.h"
-#include "app/tdm1.h"
-#include "db/sql.h"
-#include "login/operators.h"
-#include "login/passwordhash.h"
+#include "core/context/appcontext.h"
+#include "core/context/tdm1.h"
+#include "core/db/sql.h"
+#include "core/login/operators.h"
+#include "core/login/passwordhash.h"
 #include "ui/app/messages.h"
 #include "ui/app/syspublicui.h"
 #include "ui/app/tmainform.h"

@@ -2,11 +2,11 @@
 
 #include "screentesting.h"
 
-#include "app/appcontext.h"
-#include "app/singleinstanceguard.h"
-#include "app/tdm1.h"
-#include "db/sql.h"
-#include "login/openbooks.h"
+#include "core/context/appcontext.h"
+#include "core/context/singleinstanceguard.h"
+#include "core/context/tdm1.h"
+#include "core/db/sql.h"
+#include "core/login/openbooks.h"
 #include "ui/app/menutable.h"
 #include "ui/app/messages.h"
 #include "ui/app/startup.h"

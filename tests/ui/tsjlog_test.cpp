@@ -2,9 +2,9 @@
 
 #include "screentest.h"
 
-#include "app/appcontext.h"
-#include "app/tdm1.h"
-#include "db/sql.h"
+#include "core/context/appcontext.h"
+#include "core/context/tdm1.h"
+#include "core/db/sql.h"
 #include "ui/app/messages.h"
 #include "ui/app/syspublicui.h"
 #include "ui/app/tmainform.h"

@@ -30,10 +30,10 @@
 // Exit status: 2 wrong usage, 3 the users file or the certificate cannot be read, or the port
 // cannot be listened on.
 
-#include "login/appserver.h"
-#include "login/appserversettings.h"
-#include "login/appservertls.h"
-#include "login/serveraddress.h"
+#include "core/login/appserver.h"
+#include "core/login/appserversettings.h"
+#include "core/login/appservertls.h"
+#include "core/login/serveraddress.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

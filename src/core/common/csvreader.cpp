@@ -1,4 +1,4 @@
-#include "common/csvreader.h"
+#include "core/common/csvreader.h"
 
 Result<QList<CsvReader::Record>> CsvReader::read(const QString &text)
 {

@@ -1,10 +1,10 @@
-#include "db/accountsetstore.h"
+#include "core/db/accountsetstore.h"
 
-#include "db/dberror.h"
-#include "db/schema.h"
-#include "db/sql.h"
-#include "db/templatebuilder.h"
-#include "db/textfields.h"
+#include "core/db/dberror.h"
+#include "core/db/schema.h"
+#include "core/db/sql.h"
+#include "core/db/templatebuilder.h"
+#include "core/db/textfields.h"
 
 #include <QFileInfo>
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/result.h"
-#include "db/dbconnection.h"
+#include "core/common/result.h"
+#include "core/db/dbconnection.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "db/connectionsettings.h"
+#include "core/db/connectionsettings.h"
 
 #include <QList>
 #include <QPair>

@@ -1,6 +1,6 @@
-#include "db/dbconnection.h"
+#include "core/db/dbconnection.h"
 
-#include "db/dberror.h"
+#include "core/db/dberror.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "db/connectionsettings.h"
-#include "db/sqldialect.h"
+#include "core/db/connectionsettings.h"
+#include "core/db/sqldialect.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -1,9 +1,9 @@
 // The one unit that knows every dialect: the interface and the dialects themselves only know
 // the interface, so that they do not include each other.
 
-#include "db/postgresdialect.h"
-#include "db/sqldialect.h"
-#include "db/sqlitedialect.h"
+#include "core/db/postgresdialect.h"
+#include "core/db/sqldialect.h"
+#include "core/db/sqlitedialect.h"
 
 const SqlDialect &SqlDialect::forProvider(Provider provider)
 {

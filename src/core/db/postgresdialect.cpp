@@ -1,8 +1,8 @@
-#include "db/postgresdialect.h"
+#include "core/db/postgresdialect.h"
 
-#include "app/privatefiles.h"
-#include "db/dberror.h"
-#include "db/sql.h"
+#include "core/context/privatefiles.h"
+#include "core/db/dberror.h"
+#include "core/db/sql.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/sqldialect.h"
+#include "core/db/sqldialect.h"
 
 // PostgreSQL: every account set is a database on one server; the account-set list lives in the
 // database "master"; the template is a database from which new sets are created.

@@ -1,7 +1,7 @@
-#include "db/schema.h"
+#include "core/db/schema.h"
 
-#include "db/dberror.h"
-#include "db/sqldialect.h"
+#include "core/db/dberror.h"
+#include "core/db/sqldialect.h"
 
 #include <QFile>
 

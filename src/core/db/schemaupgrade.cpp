@@ -1,8 +1,8 @@
-#include "db/schemaupgrade.h"
+#include "core/db/schemaupgrade.h"
 
-#include "db/dberror.h"
-#include "db/sql.h"
-#include "db/transaction.h"
+#include "core/db/dberror.h"
+#include "core/db/sql.h"
+#include "core/db/transaction.h"
 
 #include <QSqlRecord>
 

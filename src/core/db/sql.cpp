@@ -1,7 +1,7 @@
-#include "db/sql.h"
+#include "core/db/sql.h"
 
-#include "db/dberror.h"
-#include "db/sqldialect.h"
+#include "core/db/dberror.h"
+#include "core/db/sqldialect.h"
 
 #include <QSqlError>
 

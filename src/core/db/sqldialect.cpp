@@ -1,6 +1,6 @@
-#include "db/sqldialect.h"
+#include "core/db/sqldialect.h"
 
-#include "db/dberror.h"
+#include "core/db/dberror.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "db/connectionsettings.h"
-#include "db/dberror.h"
+#include "core/db/connectionsettings.h"
+#include "core/db/dberror.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

@@ -1,8 +1,8 @@
-#include "db/sqlitedialect.h"
+#include "core/db/sqlitedialect.h"
 
-#include "app/privatefiles.h"
-#include "db/dberror.h"
-#include "db/sql.h"
+#include "core/context/privatefiles.h"
+#include "core/db/dberror.h"
+#include "core/db/sql.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/sqldialect.h"
+#include "core/db/sqldialect.h"
 
 #include <functional>
 

@@ -1,11 +1,11 @@
-#include "db/templatebuilder.h"
+#include "core/db/templatebuilder.h"
 
-#include "db/dberror.h"
-#include "db/schema.h"
-#include "db/schemaupgrade.h"
-#include "db/sql.h"
-#include "db/sqldialect.h"
-#include "db/transaction.h"
+#include "core/db/dberror.h"
+#include "core/db/schema.h"
+#include "core/db/schemaupgrade.h"
+#include "core/db/sql.h"
+#include "core/db/sqldialect.h"
+#include "core/db/transaction.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "db/textfields.h"
+#include "core/db/textfields.h"
 
-#include "db/schema.h"
+#include "core/db/schema.h"
 
 #include <QHash>
 #include <QRegularExpression>

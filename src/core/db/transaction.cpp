@@ -1,7 +1,7 @@
-#include "db/transaction.h"
+#include "core/db/transaction.h"
 
-#include "db/sql.h"
-#include "db/sqldialect.h"
+#include "core/db/sql.h"
+#include "core/db/sqldialect.h"
 
 #include <QHash>
 #include <QSqlQuery>

@@ -1,4 +1,4 @@
-#include "login/appserver.h"
+#include "core/login/appserver.h"
 
 #include <QSslSocket>
 #include <QTimer>

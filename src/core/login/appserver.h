@@ -1,6 +1,6 @@
 #pragma once
 
-#include "login/appserverhandler.h"
+#include "core/login/appserverhandler.h"
 
 #include <QHostAddress>
 #include <QSslConfiguration>

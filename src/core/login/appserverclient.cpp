@@ -1,6 +1,6 @@
-#include "login/appserverclient.h"
+#include "core/login/appserverclient.h"
 
-#include "login/appservertls.h"
+#include "core/login/appservertls.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "login/appserverhandler.h"
+#include "core/login/appserverhandler.h"
 
-#include "app/scramble.h"
+#include "core/context/scramble.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "login/appserverprotocol.h"
+#include "core/login/appserverprotocol.h"
 
 #include <QElapsedTimer>
 #include <QHash>

@@ -1,9 +1,9 @@
-#include "login/appserverlogin.h"
+#include "core/login/appserverlogin.h"
 
-#include "app/appcontext.h"
-#include "app/scramble.h"
-#include "login/appservertls.h"
-#include "login/serveraddress.h"
+#include "core/context/appcontext.h"
+#include "core/context/scramble.h"
+#include "core/login/appservertls.h"
+#include "core/login/serveraddress.h"
 
 using Kind = AppServerLoginResult::Kind;
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "db/connectionsettings.h"
-#include "login/appserverclient.h"
-#include "login/appserversettings.h"
+#include "core/db/connectionsettings.h"
+#include "core/login/appserverclient.h"
+#include "core/login/appserversettings.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "login/appserverprotocol.h"
+#include "core/login/appserverprotocol.h"
 
 #include <QJsonDocument>
 #include <QtEndian>

@@ -1,7 +1,7 @@
-#include "login/appserversettings.h"
+#include "core/login/appserversettings.h"
 
-#include "login/inifile.h"
-#include "login/serveraddress.h"
+#include "core/login/inifile.h"
+#include "core/login/serveraddress.h"
 
 #include <QDir>
 

@@ -1,4 +1,4 @@
-#include "login/appservertls.h"
+#include "core/login/appservertls.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "login/backup.h"
+#include "core/login/backup.h"
 
-#include "app/privatefiles.h"
-#include "db/dberror.h"
-#include "db/sqldialect.h"
+#include "core/context/privatefiles.h"
+#include "core/db/dberror.h"
+#include "core/db/sqldialect.h"
 
 #include <QDir>
 

@@ -1,10 +1,10 @@
-#include "login/dbserversettings.h"
+#include "core/login/dbserversettings.h"
 
-#include "app/gbk.h"
-#include "app/homefolder.h"
-#include "app/scramble.h"
-#include "login/inifile.h"
-#include "login/serveraddress.h"
+#include "core/context/gbk.h"
+#include "core/context/homefolder.h"
+#include "core/context/scramble.h"
+#include "core/login/inifile.h"
+#include "core/login/serveraddress.h"
 
 #include <QDir>
 #include <QSysInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/result.h"
-#include "db/connectionsettings.h"
+#include "core/common/result.h"
+#include "core/db/connectionsettings.h"
 
 #include <QString>
 

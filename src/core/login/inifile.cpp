@@ -1,6 +1,6 @@
-#include "login/inifile.h"
+#include "core/login/inifile.h"
 
-#include "app/gbk.h"
+#include "core/context/gbk.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "login/openbooks.h"
+#include "core/login/openbooks.h"
 
-#include "login/accountsetsetup.h"
-#include "login/operators.h"
+#include "core/login/accountsetsetup.h"
+#include "core/login/operators.h"
 
 #include <QVariant>
 

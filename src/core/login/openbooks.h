@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/result.h"
-#include "db/accountsetstore.h"
+#include "core/common/result.h"
+#include "core/db/accountsetstore.h"
 
 #include <QList>
 #include <QSqlDatabase>

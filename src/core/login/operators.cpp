@@ -1,10 +1,10 @@
-#include "login/operators.h"
+#include "core/login/operators.h"
 
-#include "app/scramble.h"
-#include "db/sql.h"
-#include "db/textfields.h"
-#include "db/transaction.h"
-#include "login/passwordhash.h"
+#include "core/context/scramble.h"
+#include "core/db/sql.h"
+#include "core/db/textfields.h"
+#include "core/db/transaction.h"
+#include "core/login/passwordhash.h"
 
 #include <QSqlQuery>
 

@@ -1,4 +1,4 @@
-#include "login/passwordhash.h"
+#include "core/login/passwordhash.h"
 
 #include <QRandomGenerator>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "login/serveraddress.h"
+#include "core/login/serveraddress.h"
 
 std::optional<int> ServerAddress::parsePort(const QString &text)
 {

@@ -1,10 +1,10 @@
-#include "masterdata/accountcodes.h"
+#include "core/masterdata/accountcodes.h"
 
-#include "app/appcontext.h"
-#include "app/syspublic.h"
-#include "app/tdm1.h"
-#include "db/sql.h"
-#include "login/openbooks.h"
+#include "core/context/appcontext.h"
+#include "core/context/syspublic.h"
+#include "core/context/tdm1.h"
+#include "core/db/sql.h"
+#include "core/login/openbooks.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,8 +1,8 @@
-#include "masterdata/accountlookup.h"
+#include "core/masterdata/accountlookup.h"
 
-#include "app/appcontext.h"
-#include "app/tdm1.h"
-#include "db/sql.h"
+#include "core/context/appcontext.h"
+#include "core/context/tdm1.h"
+#include "core/db/sql.h"
 
 #include <QSqlQuery>
 

@@ -1,7 +1,7 @@
-#include "masterdata/chartcache.h"
+#include "core/masterdata/chartcache.h"
 
-#include "app/appcontext.h"
-#include "db/sql.h"
+#include "core/context/appcontext.h"
+#include "core/db/sql.h"
 
 #include <QSqlQuery>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masterdata/accountlookup.h"
+#include "core/masterdata/accountlookup.h"
 
 #include <QHash>
 #include <QSqlDatabase>

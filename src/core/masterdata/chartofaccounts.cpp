@@ -1,10 +1,10 @@
-#include "masterdata/chartofaccounts.h"
+#include "core/masterdata/chartofaccounts.h"
 
-#include "app/syspublic.h"
-#include "db/money.h"
-#include "db/sql.h"
-#include "db/textfields.h"
-#include "db/transaction.h"
+#include "core/context/syspublic.h"
+#include "core/db/money.h"
+#include "core/db/sql.h"
+#include "core/db/textfields.h"
+#include "core/db/transaction.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

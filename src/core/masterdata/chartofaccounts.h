@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/result.h"
-#include "masterdata/accountcodes.h"
-#include "rowset/rowset.h"
+#include "core/common/result.h"
+#include "core/masterdata/accountcodes.h"
+#include "core/rowset/rowset.h"
 
 #include <QSqlDatabase>
 #include <QStringList>

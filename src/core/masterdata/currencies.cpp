@@ -1,7 +1,7 @@
-#include "masterdata/currencies.h"
+#include "core/masterdata/currencies.h"
 
-#include "db/sql.h"
-#include "db/textfields.h"
+#include "core/db/sql.h"
+#include "core/db/textfields.h"
 
 #include <QSqlQuery>
 

@@ -1,8 +1,8 @@
-#include "masterdata/departments.h"
+#include "core/masterdata/departments.h"
 
-#include "app/syspublic.h"
-#include "db/sql.h"
-#include "db/textfields.h"
+#include "core/context/syspublic.h"
+#include "core/db/sql.h"
+#include "core/db/textfields.h"
 
 #include <QSqlQuery>
 

@@ -1,8 +1,8 @@
-#include "masterdata/openingbalances.h"
+#include "core/masterdata/openingbalances.h"
 
-#include "app/appcontext.h"
-#include "db/sql.h"
-#include "login/openbooks.h"
+#include "core/context/appcontext.h"
+#include "core/db/sql.h"
+#include "core/login/openbooks.h"
 
 #include <QSqlQuery>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/result.h"
-#include "db/money.h"
-#include "masterdata/accountcodes.h"
+#include "core/common/result.h"
+#include "core/db/money.h"
+#include "core/masterdata/accountcodes.h"
 
 #include <QList>
 #include <QSqlDatabase>

@@ -1,7 +1,7 @@
-#include "masterdata/projects.h"
+#include "core/masterdata/projects.h"
 
-#include "db/sql.h"
-#include "db/textfields.h"
+#include "core/db/sql.h"
+#include "core/db/textfields.h"
 
 #include <QSqlQuery>
 

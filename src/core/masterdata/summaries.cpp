@@ -1,7 +1,7 @@
-#include "masterdata/summaries.h"
+#include "core/masterdata/summaries.h"
 
-#include "db/sql.h"
-#include "db/textfields.h"
+#include "core/db/sql.h"
+#include "core/db/textfields.h"
 
 #include <QSqlQuery>
 

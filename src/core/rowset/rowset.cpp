@@ -1,4 +1,4 @@
-#include "rowset/rowset.h"
+#include "core/rowset/rowset.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -1,4 +1,4 @@
-#include "rowset/rowsetmodel.h"
+#include "core/rowset/rowsetmodel.h"
 
 RowSetModel::RowSetModel(QObject *parent) : QAbstractTableModel(parent) {}
 

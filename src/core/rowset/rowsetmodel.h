@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rowset/rowset.h"
+#include "core/rowset/rowset.h"
 
 #include <QAbstractTableModel>
 

@@ -1,4 +1,4 @@
-#include "voucher/voucher.h"
+#include "core/voucher/voucher.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
-#include "voucher/voucherlists.h"
+#include "core/voucher/voucherlists.h"
 
-#include "db/sql.h"
-#include "masterdata/departments.h"
+#include "core/db/sql.h"
+#include "core/masterdata/departments.h"
 
 void VoucherLists::load(const QSqlDatabase &db, int levelLen1)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "voucher/voucher.h"
+#include "core/voucher/voucher.h"
 
 #include <QHash>
 #include <QList>

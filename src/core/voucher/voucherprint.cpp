@@ -1,4 +1,4 @@
-#include "voucher/voucherprint.h"
+#include "core/voucher/voucherprint.h"
 
 namespace VoucherPrint {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "rowset/rowset.h"
-#include "voucher/voucher.h"
+#include "core/rowset/rowset.h"
+#include "core/voucher/voucher.h"
 
 // The voucher as it is printed (template family "rpt11"): one row per line shown, in line
 // order, with the columns rq, pzbh, fjs, pzzy, itembm, kmmc, jfje, dfje, zd, fh, jz, kjnf, kjyf,

@@ -1,13 +1,13 @@
-#include "voucher/voucherservice.h"
+#include "core/voucher/voucherservice.h"
 
-#include "app/appcontext.h"
-#include "db/dberror.h"
-#include "db/sql.h"
-#include "db/sqldialect.h"
-#include "db/textfields.h"
-#include "db/transaction.h"
-#include "login/openbooks.h"
-#include "masterdata/accountlookup.h"
+#include "core/context/appcontext.h"
+#include "core/db/dberror.h"
+#include "core/db/sql.h"
+#include "core/db/sqldialect.h"
+#include "core/db/textfields.h"
+#include "core/db/transaction.h"
+#include "core/login/openbooks.h"
+#include "core/masterdata/accountlookup.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/result.h"
-#include "voucher/voucher.h"
+#include "core/common/result.h"
+#include "core/voucher/voucher.h"
 
 #include <QSet>
 #include <QSqlDatabase>

@@ -1,4 +1,4 @@
-#include "calculatorengine.h"
+#include "ui/app/calculatorengine.h"
 
 #include <cmath>
 

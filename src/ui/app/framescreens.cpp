@@ -1,7 +1,7 @@
 #include "ui/app/framescreens.h"
 
-#include "app/appcontext.h"
-#include "app/tdm1.h"
+#include "core/context/appcontext.h"
+#include "core/context/tdm1.h"
 #include "ui/app/frame.h"
 #include "ui/app/messages.h"
 #include "ui/app/syspublicui.h"

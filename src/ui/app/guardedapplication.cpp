@@ -1,6 +1,6 @@
 #include "ui/app/guardedapplication.h"
 
-#include "db/dberror.h"
+#include "core/db/dberror.h"
 #include "ui/app/messages.h"
 
 GuardedApplication::GuardedApplication(int &argc, char **argv) : QApplication(argc, argv) {}

@@ -1,6 +1,6 @@
 #include "ui/app/startup.h"
 
-#include "app/singleinstanceguard.h"
+#include "core/context/singleinstanceguard.h"
 #include "ui/app/messages.h"
 
 #include <QApplication>

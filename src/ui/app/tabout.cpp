@@ -1,4 +1,4 @@
-#include "tabout.h"
+#include "ui/app/tabout.h"
 
 #include <QDesktopServices>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "tcalcu.h"
+#include "ui/app/tcalcu.h"
 
 #include <QActionGroup>
 #include <QApplication>

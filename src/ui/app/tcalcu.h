@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/calculatorengine.h"
+#include "ui/app/calculatorengine.h"
 
 #include <QHash>
 #include <QList>

@@ -1,9 +1,9 @@
 #include "ui/app/tmainform.h"
 
-#include "app/appcontext.h"
-#include "app/rights.h"
-#include "app/syspublic.h"
-#include "db/dberror.h"
+#include "core/context/appcontext.h"
+#include "core/context/rights.h"
+#include "core/context/syspublic.h"
+#include "core/db/dberror.h"
 #include "ui/app/menutable.h"
 #include "ui/app/messages.h"
 #include "ui/app/syspublicui.h"

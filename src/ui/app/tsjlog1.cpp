@@ -1,6 +1,6 @@
 #include "ui/app/tsjlog1.h"
 
-#include "app/appcontext.h"
+#include "core/context/appcontext.h"
 
 #include <QComboBox>
 #include <QDateEdit>

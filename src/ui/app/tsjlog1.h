@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/oplogquery.h"
+#include "core/context/oplogquery.h"
 
 #include <QDialog>
 

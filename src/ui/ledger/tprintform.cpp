@@ -1,8 +1,8 @@
 #include "ui/ledger/tprintform.h"
 
-#include "app/appcontext.h"
-#include "app/tdm1.h"
-#include "db/dberror.h"
+#include "core/context/appcontext.h"
+#include "core/context/tdm1.h"
+#include "core/db/dberror.h"
 #include "report/reportdesigner.h"
 #include "report/reportpreview.h"
 #include "ui/app/messages.h"

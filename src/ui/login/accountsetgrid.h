@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/accountsetstore.h"
+#include "core/db/accountsetstore.h"
 
 #include <QHash>
 #include <QTableWidget>

@@ -1,11 +1,11 @@
 #include "ui/login/backupactions.h"
 
-#include "app/appcontext.h"
-#include "app/homefolder.h"
-#include "app/syspublic.h"
-#include "app/tdm1.h"
-#include "db/dberror.h"
-#include "login/backup.h"
+#include "core/context/appcontext.h"
+#include "core/context/homefolder.h"
+#include "core/context/syspublic.h"
+#include "core/context/tdm1.h"
+#include "core/db/dberror.h"
+#include "core/login/backup.h"
 #include "ui/app/messages.h"
 #include "ui/widgets/progresswindow.h"
 

@@ -2,8 +2,8 @@
 
 #include "ui/app/frame.h"
 #include "ui/login/backupactions.h"
-#include "app/appcontext.h"
-#include "app/homefolder.h"
+#include "core/context/appcontext.h"
+#include "core/context/homefolder.h"
 #include "ui/app/syspublicui.h"
 #include "ui/login/tfrmdblelete.h"
 #include "ui/login/tlogin2.h"

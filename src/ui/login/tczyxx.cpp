@@ -1,9 +1,9 @@
 #include "ui/login/tczyxx.h"
 
-#include "app/appcontext.h"
-#include "app/tdm1.h"
-#include "db/dberror.h"
-#include "login/operators.h"
+#include "core/context/appcontext.h"
+#include "core/context/tdm1.h"
+#include "core/db/dberror.h"
+#include "core/login/operators.h"
 #include "ui/app/listlayout.h"
 #include "ui/app/messages.h"
 #include "ui/login/tczyxx1.h"

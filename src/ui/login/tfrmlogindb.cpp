@@ -1,10 +1,10 @@
 #include "ui/login/tfrmlogindb.h"
 
-#include "app/appcontext.h"
-#include "app/homefolder.h"
-#include "app/tdm1.h"
-#include "db/dberror.h"
-#include "login/dbserversettings.h"
+#include "core/context/appcontext.h"
+#include "core/context/homefolder.h"
+#include "core/context/tdm1.h"
+#include "core/db/dberror.h"
+#include "core/login/dbserversettings.h"
 #include "ui/app/messages.h"
 
 #include <QComboBox>

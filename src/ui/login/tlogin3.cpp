@@ -1,9 +1,9 @@
 #include "ui/login/tlogin3.h"
 
-#include "app/appcontext.h"
-#include "app/tdm1.h"
-#include "db/dberror.h"
-#include "login/accountsetsetup.h"
+#include "core/context/appcontext.h"
+#include "core/context/tdm1.h"
+#include "core/db/dberror.h"
+#include "core/login/accountsetsetup.h"
 #include "ui/app/messages.h"
 
 #include <QCheckBox>

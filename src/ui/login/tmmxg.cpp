@@ -1,8 +1,8 @@
 #include "ui/login/tmmxg.h"
 
-#include "app/appcontext.h"
-#include "db/dberror.h"
-#include "login/operators.h"
+#include "core/context/appcontext.h"
+#include "core/db/dberror.h"
+#include "core/login/operators.h"
 #include "ui/app/messages.h"
 
 #include <QDialogButtonBox>

@@ -1,7 +1,7 @@
 #include "ui/masterdata/dictionarylist.h"
 
-#include "app/appcontext.h"
-#include "db/dberror.h"
+#include "core/context/appcontext.h"
+#include "core/db/dberror.h"
 #include "ui/app/listlayout.h"
 #include "ui/app/messages.h"
 

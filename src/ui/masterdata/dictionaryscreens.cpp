@@ -1,6 +1,6 @@
 #include "ui/masterdata/dictionaryscreens.h"
 
-#include "app/appcontext.h"
+#include "core/context/appcontext.h"
 #include "ui/app/frame.h"
 #include "ui/masterdata/tbmzdnew.h"
 #include "ui/masterdata/tkmqc1.h"

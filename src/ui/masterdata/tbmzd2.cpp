@@ -1,7 +1,7 @@
 #include "ui/masterdata/tbmzd2.h"
 
-#include "app/tdm1.h"
-#include "masterdata/departments.h"
+#include "core/context/tdm1.h"
+#include "core/masterdata/departments.h"
 
 Tbmzd2::Tbmzd2(QWidget *parent)
     : CodePickDialog(QStringLiteral("bmzd2"), QStringLiteral("选择部门"), parent)

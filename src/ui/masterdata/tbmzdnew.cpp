@@ -1,9 +1,9 @@
 #include "ui/masterdata/tbmzdnew.h"
 
-#include "app/appcontext.h"
-#include "app/tdm1.h"
-#include "db/dberror.h"
-#include "masterdata/departments.h"
+#include "core/context/appcontext.h"
+#include "core/context/tdm1.h"
+#include "core/db/dberror.h"
+#include "core/masterdata/departments.h"
 #include "ui/app/listlayout.h"
 #include "ui/app/messages.h"
 #include "ui/masterdata/dictionarylist.h"

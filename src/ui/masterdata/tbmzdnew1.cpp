@@ -1,9 +1,9 @@
 #include "ui/masterdata/tbmzdnew1.h"
 
-#include "app/appcontext.h"
-#include "db/dberror.h"
-#include "db/sql.h"
-#include "masterdata/departments.h"
+#include "core/context/appcontext.h"
+#include "core/db/dberror.h"
+#include "core/db/sql.h"
+#include "core/masterdata/departments.h"
 #include "ui/app/messages.h"
 #include "ui/masterdata/dictionarylist.h"
 

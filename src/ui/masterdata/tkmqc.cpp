@@ -1,7 +1,7 @@
 #include "ui/masterdata/tkmqc.h"
 
-#include "app/tdm1.h"
-#include "db/dberror.h"
+#include "core/context/tdm1.h"
+#include "core/db/dberror.h"
 #include "ui/app/messages.h"
 #include "ui/app/syspublicui.h"
 #include "ui/app/frame.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masterdata/openingbalances.h"
+#include "core/masterdata/openingbalances.h"
 
 #include <QWidget>
 

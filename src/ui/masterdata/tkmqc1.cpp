@@ -1,7 +1,7 @@
 #include "ui/masterdata/tkmqc1.h"
 
-#include "app/appcontext.h"
-#include "masterdata/openingbalances.h"
+#include "core/context/appcontext.h"
+#include "core/masterdata/openingbalances.h"
 #include "ui/app/messages.h"
 #include "ui/masterdata/tkmqc.h"
 

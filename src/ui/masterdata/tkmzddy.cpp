@@ -1,10 +1,10 @@
 #include "ui/masterdata/tkmzddy.h"
 
-#include "app/appcontext.h"
-#include "app/tdm1.h"
-#include "db/dberror.h"
-#include "masterdata/chartofaccounts.h"
-#include "rowset/rowsetmodel.h"
+#include "core/context/appcontext.h"
+#include "core/context/tdm1.h"
+#include "core/db/dberror.h"
+#include "core/masterdata/chartofaccounts.h"
+#include "core/rowset/rowsetmodel.h"
 #include "ui/app/messages.h"
 #include "ui/ledger/tprintform.h"
 

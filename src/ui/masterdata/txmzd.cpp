@@ -1,8 +1,8 @@
 #include "ui/masterdata/txmzd.h"
 
-#include "app/appcontext.h"
-#include "app/tdm1.h"
-#include "masterdata/projects.h"
+#include "core/context/appcontext.h"
+#include "core/context/tdm1.h"
+#include "core/masterdata/projects.h"
 #include "ui/app/listlayout.h"
 #include "ui/masterdata/txmzd1.h"
 

@@ -1,8 +1,8 @@
 #include "ui/masterdata/txmzd1.h"
 
-#include "app/appcontext.h"
-#include "db/dberror.h"
-#include "masterdata/projects.h"
+#include "core/context/appcontext.h"
+#include "core/db/dberror.h"
+#include "core/masterdata/projects.h"
 #include "ui/app/messages.h"
 #include "ui/masterdata/dictionarylist.h"
 

@@ -1,7 +1,7 @@
 #include "ui/masterdata/txmzd2.h"
 
-#include "app/tdm1.h"
-#include "masterdata/projects.h"
+#include "core/context/tdm1.h"
+#include "core/masterdata/projects.h"
 
 Txmzd2::Txmzd2(QWidget *parent)
     : CodePickDialog(QStringLiteral("xmzd2"), QStringLiteral("项目选择"), parent)

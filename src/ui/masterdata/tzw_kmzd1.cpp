@@ -1,10 +1,10 @@
 #include "ui/masterdata/tzw_kmzd1.h"
 
-#include "app/appcontext.h"
-#include "app/tdm1.h"
-#include "db/dberror.h"
-#include "masterdata/accountcodes.h"
-#include "masterdata/accountlookup.h"
+#include "core/context/appcontext.h"
+#include "core/context/tdm1.h"
+#include "core/db/dberror.h"
+#include "core/masterdata/accountcodes.h"
+#include "core/masterdata/accountlookup.h"
 #include "ui/app/messages.h"
 
 #include <QButtonGroup>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masterdata/chartofaccounts.h"
+#include "core/masterdata/chartofaccounts.h"
 
 #include <QDialog>
 

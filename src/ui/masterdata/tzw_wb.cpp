@@ -1,7 +1,7 @@
 #include "ui/masterdata/tzw_wb.h"
 
-#include "app/tdm1.h"
-#include "masterdata/currencies.h"
+#include "core/context/tdm1.h"
+#include "core/masterdata/currencies.h"
 #include "ui/app/listlayout.h"
 #include "ui/masterdata/tzw_wb1.h"
 

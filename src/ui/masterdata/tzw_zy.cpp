@@ -1,9 +1,9 @@
 #include "ui/masterdata/tzw_zy.h"
 
-#include "app/appcontext.h"
-#include "app/tdm1.h"
-#include "db/dberror.h"
-#include "masterdata/summaries.h"
+#include "core/context/appcontext.h"
+#include "core/context/tdm1.h"
+#include "core/db/dberror.h"
+#include "core/masterdata/summaries.h"
 #include "ui/app/messages.h"
 #include "ui/masterdata/dictionarylist.h"
 #include "ui/masterdata/tzw_zy1.h"

@@ -1,8 +1,8 @@
 #include "ui/masterdata/tzw_zy1.h"
 
-#include "db/dberror.h"
-#include "db/sql.h"
-#include "masterdata/summaries.h"
+#include "core/db/dberror.h"
+#include "core/db/sql.h"
+#include "core/masterdata/summaries.h"
 #include "ui/app/messages.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "ui/voucher/twb2.h"
 
-#include "masterdata/currencies.h"
+#include "core/masterdata/currencies.h"
 
 #include <QDoubleValidator>
 #include <QGridLayout>

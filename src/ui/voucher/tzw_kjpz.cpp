@@ -1,11 +1,11 @@
 #include "ui/voucher/tzw_kjpz.h"
 
-#include "app/appcontext.h"
-#include "app/tdm1.h"
-#include "db/dberror.h"
-#include "masterdata/accountlookup.h"
-#include "masterdata/currencies.h"
-#include "rowset/rowsetmodel.h"
+#include "core/context/appcontext.h"
+#include "core/context/tdm1.h"
+#include "core/db/dberror.h"
+#include "core/masterdata/accountlookup.h"
+#include "core/masterdata/currencies.h"
+#include "core/rowset/rowsetmodel.h"
 #include "ui/app/messages.h"
 #include "ui/ledger/tprintform.h"
 #include "ui/masterdata/tbmzd2.h"
@@ -16,7 +16,7 @@
 #include "ui/voucher/vouchergrid.h"
 #include "ui/voucher/voucherlinemodel.h"
 #include "ui/widgets/amountdelegate.h"
-#include "voucher/voucherprint.h"
+#include "core/voucher/voucherprint.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "voucher/voucher.h"
-#include "voucher/voucherlists.h"
-#include "voucher/voucherservice.h"
+#include "core/voucher/voucher.h"
+#include "core/voucher/voucherlists.h"
+#include "core/voucher/voucherservice.h"
 
 #include <QDialog>
 

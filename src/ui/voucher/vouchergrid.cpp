@@ -3,7 +3,7 @@
 #include "ui/voucher/pickcelldelegate.h"
 #include "ui/voucher/voucherlinemodel.h"
 #include "ui/widgets/amountdelegate.h"
-#include "voucher/voucher.h"
+#include "core/voucher/voucher.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

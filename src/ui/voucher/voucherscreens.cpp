@@ -1,6 +1,6 @@
 #include "ui/voucher/voucherscreens.h"
 
-#include "app/appcontext.h"
+#include "core/context/appcontext.h"
 #include "ui/app/frame.h"
 #include "ui/voucher/tzw_kjpz.h"
 

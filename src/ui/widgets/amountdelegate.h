@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/money.h"
+#include "core/db/money.h"
 
 #include <QLineEdit>
 #include <QStyledItemDelegate>

@@ -1,10 +1,10 @@
-#include "app/tdm1.h"
+#include "core/context/tdm1.h"
 
-#include "app/appcontext.h"
-#include "db/dberror.h"
-#include "db/schemaupgrade.h"
-#include "db/sql.h"
-#include "login/openbooks.h"
+#include "core/context/appcontext.h"
+#include "core/db/dberror.h"
+#include "core/db/schemaupgrade.h"
+#include "core/db/sql.h"
+#include "core/login/openbooks.h"
 
 
 namespace {

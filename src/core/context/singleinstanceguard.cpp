@@ -1,4 +1,4 @@
-#include "app/singleinstanceguard.h"
+#include "core/context/singleinstanceguard.h"
 
 #include <QDir>
 

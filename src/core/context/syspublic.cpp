@@ -1,8 +1,8 @@
-#include "app/syspublic.h"
+#include "core/context/syspublic.h"
 
-#include "app/appcontext.h"
-#include "app/oplog.h"
-#include "app/tdm1.h"
+#include "core/context/appcontext.h"
+#include "core/context/oplog.h"
+#include "core/context/tdm1.h"
 
 #include <QDateTime>
 

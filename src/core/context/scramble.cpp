@@ -1,6 +1,6 @@
-#include "app/scramble.h"
+#include "core/context/scramble.h"
 
-#include "app/gbk.h"
+#include "core/context/gbk.h"
 
 #include <algorithm>
 

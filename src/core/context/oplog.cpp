@@ -1,6 +1,6 @@
-#include "app/oplog.h"
+#include "core/context/oplog.h"
 
-#include "db/sql.h"
+#include "core/db/sql.h"
 
 namespace OpLog {
 

@@ -1,4 +1,4 @@
-#include "app/rights.h"
+#include "core/context/rights.h"
 
 #include <QVariant>
 

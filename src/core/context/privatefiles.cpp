@@ -1,4 +1,4 @@
-#include "app/privatefiles.h"
+#include "core/context/privatefiles.h"
 
 #include <QDir>
 #include <QFile>

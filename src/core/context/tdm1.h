@@ -1,7 +1,7 @@
 #pragma once
 
-#include "db/accountsetstore.h"
-#include "db/dbconnection.h"
+#include "core/db/accountsetstore.h"
+#include "core/db/dbconnection.h"
 
 #include <QSqlDatabase>
 

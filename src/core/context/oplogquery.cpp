@@ -1,6 +1,6 @@
-#include "app/oplogquery.h"
+#include "core/context/oplogquery.h"
 
-#include "db/sql.h"
+#include "core/db/sql.h"
 
 #include <QDateTime>
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
-#include "app/appcontext.h"
+#include "core/context/appcontext.h"
 
-#include "login/openbooks.h"
+#include "core/login/openbooks.h"
 
 AppContextRecord AppContext;
 

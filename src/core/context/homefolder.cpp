@@ -1,4 +1,4 @@
-#include "app/homefolder.h"
+#include "core/context/homefolder.h"
 
 #include <QCoreApplication>
 #include <QDir>

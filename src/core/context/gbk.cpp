@@ -1,4 +1,4 @@
-#include "app/gbk.h"
+#include "core/context/gbk.h"
 
 #include <iconv.h>
 
