@@ -217,7 +217,6 @@ bool CliArgs::readWord(const QStringList &arguments, qsizetype at,
         return false;
     }
     m_command = word;
-    m_rest = arguments.mid(at + 1);
     *entries = entriesOf(m_group, m_command);
     if (!entries->isEmpty())
         return true;

@@ -61,8 +61,6 @@ public:
     const QString &home() const { return m_home; }
     const QString &group() const { return m_group; }
     const QString &command() const { return m_command; }
-    // The arguments after the command, as given.
-    const QStringList &rest() const { return m_rest; }
 
     // The value of a one-value option, if given.
     std::optional<QString> option(const QString &name) const;
@@ -87,7 +85,6 @@ private:
     QString m_home;
     QString m_group;
     QString m_command;
-    QStringList m_rest;
     QStringList m_positional;
     QHash<QString, QStringList> m_values;
     QSet<QString> m_flags;

@@ -84,8 +84,8 @@ std::optional<RowsBuilder> chartRows(const CliArgs &args, QTextStream &err)
                     err);
     if (!level)
         return std::nullopt;
-    return [level = *level](const QSqlDatabase &db, const OpenBooks &) -> Result<RowSet> {
-        return ChartOfAccounts(db, CodeLevels::fromContext()).listing(level);
+    return [level = *level](const QSqlDatabase &db, const OpenBooks &books) -> Result<RowSet> {
+        return ChartOfAccounts(db, CodeLevels::fromBooks(books)).listing(level);
     };
 }
 
@@ -162,18 +162,6 @@ const Printable *findPrintable(const QString &family)
     return nullptr;
 }
 
-// Every value of `--name`, in order.
-QStringList allOptions(const CliArgs &args, const QString &name)
-{
-    QStringList values;
-    const QStringList &rest = args.rest();
-    for (qsizetype i = 0; i + 1 < rest.size(); ++i) {
-        if (rest.at(i) == name)
-            values << rest.at(++i);
-    }
-    return values;
-}
-
 // The header variables given as --var 名称=值.
 struct HeaderVariables
 {
@@ -185,7 +173,7 @@ struct HeaderVariables
 std::optional<HeaderVariables> headerVariables(const CliArgs &args, QTextStream &err)
 {
     HeaderVariables variables;
-    for (const QString &assignment : allOptions(args, QStringLiteral("--var"))) {
+    for (const QString &assignment : args.values(QStringLiteral("--var"))) {
         const qsizetype equals = assignment.indexOf(u'=');
         if (equals <= 0) {
             err << QStringLiteral("变量应写成 名称=值：%1").arg(assignment) << '\n';

@@ -13,7 +13,6 @@ namespace {
 
 constexpr int EnterVouchersRight = 1; // bz1 凭证录入
 constexpr int QueryVouchersRight = 2; // bz2 凭证查询
-constexpr int SummaryMaxLength = 40;  // what the entry screen's summary cell accepts
 const QString EnteredLogText = QStringLiteral("进入录入凭证");
 
 int usage(QTextStream &err)
@@ -67,8 +66,10 @@ QString parseLine(const QStringList &fields, VoucherLine *line)
     if (fields.size() < 4 || fields.size() > 8)
         return QStringLiteral("分录须有4到8个字段：摘要|科目|借方|贷方[|部门|项目|外币|汇率]");
     line->pzzy = fields.at(0).trimmed();
-    if (line->pzzy.size() > SummaryMaxLength)
-        return QStringLiteral("摘要不能超过%1个字：%2").arg(SummaryMaxLength).arg(line->pzzy);
+    if (line->pzzy.size() > VoucherLine::SummaryMaxLength)
+        return QStringLiteral("摘要不能超过%1个字：%2")
+            .arg(VoucherLine::SummaryMaxLength)
+            .arg(line->pzzy);
     line->itembm = fields.at(1).trimmed();
     const auto readMoney = [&fields](int index, Money *target) {
         if (index >= fields.size())
