@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QSize>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -27,9 +28,21 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
+    QStringList args = app.arguments().mid(1);
+    // --size WxH shows the main window and every window it opens at that size, to see how
+    // they lay out on a small or a large screen.
+    QSize size;
+    if (args.size() >= 2 && args.first() == QLatin1String("--size")) {
+        const QStringList parts = args.at(1).split(u'x');
+        size = parts.size() == 2 ? QSize(parts.at(0).toInt(), parts.at(1).toInt()) : QSize();
+        if (!size.isValid() || size.isEmpty()) {
+            std::fprintf(stderr, "lanx-screenshot: --size wants WIDTHxHEIGHT\n");
+            return 2;
+        }
+        args = args.mid(2);
+    }
     if (args.isEmpty()) {
-        std::fprintf(stderr, "usage: lanx-screenshot OUT_DIR [menu-component ...]\n");
+        std::fprintf(stderr, "usage: lanx-screenshot [--size WxH] OUT_DIR [menu-component ...]\n");
         return 2;
     }
     const QDir out(args.first());
@@ -42,6 +55,8 @@ int main(int argc, char *argv[])
     Tmainform form;
     registerScreens(form);
     form.setLoginSteps(autoLoginSteps(home.path()));
+    if (size.isValid())
+        form.resize(size);
     form.show();
     QTimer::singleShot(300, [&] {
         form.grab().save(out.filePath(QStringLiteral("mainform.png")));
@@ -55,17 +70,24 @@ int main(int argc, char *argv[])
             dialog->grab().save(out.filePath(dialog->metaObject()->className() + QStringLiteral(".png")));
             delete dialog;
         }
+        // Scheduled before the entries run: a screen that is a modal dialog keeps its own event
+        // loop, and the pictures are taken from inside it.
+        QTimer::singleShot(300, [&] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                if (window == &form || !window->isVisible() || window->objectName().isEmpty())
+                    continue;
+                if (size.isValid()) {
+                    window->resize(size);
+                    QCoreApplication::processEvents();
+                }
+                window->grab().save(out.filePath(window->objectName() + QStringLiteral(".png")));
+            }
+            app.quit();
+        });
         for (const QString &component : args.mid(1)) {
             if (QAction *action = form.action(component))
                 action->trigger();
         }
-        QTimer::singleShot(300, [&] {
-            for (QWidget *window : QApplication::topLevelWidgets()) {
-                if (window != &form && window->isVisible() && !window->objectName().isEmpty())
-                    window->grab().save(out.filePath(window->objectName() + QStringLiteral(".png")));
-            }
-            app.quit();
-        });
     });
     return app.exec();
 }
