@@ -25,7 +25,8 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const QString path = args.size() > 2 ? args.at(2) : dir.filePath(QStringLiteral("ledger.pdf"));
 
-    const QList<ReportTemplate> templates = ReportTestSupport::shippedTemplates(QStringLiteral("rpt08"));
+    const QList<ReportTemplate> templates =
+        ReportTestSupport::shippedTemplates(QStringLiteral("rpt08"));
     if (templates.isEmpty()) {
         std::fprintf(stderr, "the template rpt08 is missing\n");
         return 1;
@@ -49,7 +50,6 @@ int main(int argc, char **argv)
     std::printf("report render: %d rows, %d pages, layout %lld ms, PDF %lld ms in all "
                 "(%.0f pages/s, %.0f rows/s), %.1f MB\n",
                 rows, pages, layoutMs, totalMs, pages * 1000.0 / qMax<qint64>(1, totalMs),
-                rows * 1000.0 / qMax<qint64>(1, totalMs),
-                QFileInfo(path).size() / 1048576.0);
+                rows * 1000.0 / qMax<qint64>(1, totalMs), QFileInfo(path).size() / 1048576.0);
     return 0;
 }

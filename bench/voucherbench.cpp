@@ -102,8 +102,8 @@ struct Cli
     {
         QProcess process;
         // LANX_BENCH_WRAP="perf record -o F --" runs the command line under a profiler.
-        QStringList wrap = qEnvironmentVariable("LANX_BENCH_WRAP").split(QLatin1Char(' '),
-                                                                         Qt::SkipEmptyParts);
+        QStringList wrap =
+            qEnvironmentVariable("LANX_BENCH_WRAP").split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (!wrap.isEmpty() && arguments.value(1) == QLatin1String("import")) {
             const QString program = wrap.takeFirst();
             process.start(program, wrap + QStringList{QStringLiteral(LANX_CLI_PATH)} + connection
@@ -135,9 +135,8 @@ void benchSaves(const QSqlDatabase &db, const QStringList &accounts, int count)
     timer.start();
     int lines = 0;
     for (int i = 0; i < count; ++i) {
-        const GeneratedVoucher generated =
-            generateVoucher(random, accounts, dateOfIndex(i, count / 12 + 1),
-                            2 + int(random.bounded(5)));
+        const GeneratedVoucher generated = generateVoucher(
+            random, accounts, dateOfIndex(i, count / 12 + 1), 2 + int(random.bounded(5)));
         Voucher voucher = service.ini_input_pz(generated.date, generated.date);
         voucher.clearLines();
         for (const VoucherLine &line : generated.lines)
@@ -182,8 +181,8 @@ void benchImport(const Cli &cli, const QString &file, const QStringList &account
     QElapsedTimer timer;
     timer.start();
     int status = 0;
-    const QString errors = cli.run({"vouchers", "import", file, "--set", SetCode, "--operator",
-                                    Operator}, &status);
+    const QString errors =
+        cli.run({"vouchers", "import", file, "--set", SetCode, "--operator", Operator}, &status);
     const double seconds = timer.elapsed() / 1000.0;
     if (status != 0)
         std::printf("import failed (%d): %s\n", status, qPrintable(errors));
@@ -234,8 +233,9 @@ int main(int argc, char **argv)
     const Cli cli{books.cliConnectionOptions()};
     int status = 0;
     cli.run({"sets", "create", "--name", "基准"}, &status);
-    const QString initErrors = cli.run({"sets", "init", SetCode, "--year", "2024", "--month", "1",
-                                        "--levels", "4-3-2-2-2-2"}, &status);
+    const QString initErrors = cli.run(
+        {"sets", "init", SetCode, "--year", "2024", "--month", "1", "--levels", "4-3-2-2-2-2"},
+        &status);
     if (status != 0) {
         std::printf("sets init failed: %s\n", qPrintable(initErrors));
         return 1;

@@ -38,14 +38,15 @@ QStringList addSubAccounts(const QSqlDatabase &db)
         const QString parent = query.value(0).toString();
         for (int i = 1; i <= 100; ++i) {
             const QString code = parent + QString::number(i).rightJustified(3, QLatin1Char('0'));
-            rows.append({code, QStringLiteral("明细科目%1").arg(i), query.value(1),
-                         query.value(2), query.value(3)});
+            rows.append({code, QStringLiteral("明细科目%1").arg(i), query.value(1), query.value(2),
+                         query.value(3)});
             leaves << code;
         }
     }
     Transaction transaction(db);
-    Sql::execBatch(db, QStringLiteral("insert into iteminfo (itembm,itemmc,parent,zl,jhd,kmjc,"
-                                      "bmhs,xmhs,wbhs,xjll) values (?,?,?,?,?,2,0,0,0,0)"),
+    Sql::execBatch(db,
+                   QStringLiteral("insert into iteminfo (itembm,itemmc,parent,zl,jhd,kmjc,"
+                                  "bmhs,xmhs,wbhs,xjll) values (?,?,?,?,?,2,0,0,0,0)"),
                    rows);
     transaction.commit();
     return leaves;
@@ -60,10 +61,9 @@ void fill(Tzw_kjpz &form, const QStringList &leaves)
                        QStringLiteral("支付%1月份房租及水电费").arg(row + 1), Qt::EditRole);
         model->setData(model->index(row, VoucherLineModel::AccountCode),
                        leaves.at(row * 397 % leaves.size()), Qt::EditRole);
-        model->setData(model->index(row, credit ? VoucherLineModel::Credit
-                                                : VoucherLineModel::Debit),
-                       QVariant::fromValue<qint64>(credit ? 9 * 1'234'567 : 1'234'567),
-                       Qt::EditRole);
+        model->setData(
+            model->index(row, credit ? VoucherLineModel::Credit : VoucherLineModel::Debit),
+            QVariant::fromValue<qint64>(credit ? 9 * 1'234'567 : 1'234'567), Qt::EditRole);
         QCoreApplication::processEvents();
     }
 }
@@ -72,8 +72,8 @@ void fill(Tzw_kjpz &form, const QStringList &leaves)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
-                                                                   : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     const qsizetype shot = args.indexOf(QStringLiteral("--shot"));
@@ -118,8 +118,8 @@ int main(int argc, char **argv)
         }
         form.hide();
     }
-    const int stored = Sql::scalar(db, QStringLiteral("select count(distinct pzbh) from account"))
-                           .toInt();
+    const int stored =
+        Sql::scalar(db, QStringLiteral("select count(distinct pzbh) from account")).toInt();
     std::printf("%s: chart of %lld accounts; open the voucher form %.1f ms, save a 10-line "
                 "voucher %.1f ms (mean of %d; %d vouchers stored)\n",
                 qPrintable(ConnectionSettings::providerName(TestBooks::provider())),

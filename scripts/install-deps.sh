@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build ccache pkg-config libssl-dev
+  g++ cmake ninja-build ccache pkg-config libssl-dev clang-format
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libgl1-mesa-dev qt6-translations-l10n
   libquazip1-qt6-dev libqt6svg6
   libgtest-dev libgmock-dev

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian 12 machine, checks that no files of src/ include each other in a cycle,
+# Sets up a fresh Debian 12 machine, checks that no files of src/ include each other in a cycle
+# and that every C++ file is laid out as .clang-format says,
 # builds, starts a throwaway PostgreSQL 15 server, and runs every test on SQLite and on
 # PostgreSQL. Exits non-zero on any failure.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
-# Files of src/ that include each other in a cycle fail the run before anything is built.
+# Files of src/ that include each other in a cycle, and C++ files that clang-format would lay
+# out differently, fail the run before anything is built.
 "$root/scripts/check-include-cycles"
+"$root/scripts/check-format"
 # CI lets no warning land; elsewhere a warning stays a warning.
 if [ -n "${CI:-}" ] && [ "${CI:-}" != false ]; then
   export LANX_WERROR=ON

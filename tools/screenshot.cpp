@@ -67,7 +67,8 @@ int main(int argc, char *argv[])
                                           new Tlogin2(home.path())};
         for (QDialog *dialog : dialogs) {
             dialog->show();
-            dialog->grab().save(out.filePath(dialog->metaObject()->className() + QStringLiteral(".png")));
+            dialog->grab().save(
+                out.filePath(dialog->metaObject()->className() + QStringLiteral(".png")));
             delete dialog;
         }
         // Scheduled before the entries run: a screen that is a modal dialog keeps its own event

@@ -4,7 +4,6 @@
 #include "core/db/dberror.h"
 #include "core/masterdata/chartofaccounts.h"
 
-
 namespace {
 
 constexpr int MasterDataRight = 13; // 帐务基础资料
@@ -75,8 +74,7 @@ std::optional<QString> erpCodeTaken(const CliSession &session, const QString &er
     return std::nullopt;
 }
 
-int listAccounts(CliSession &session, const CliArgs &args, QTextStream &out,
-                 QTextStream &err)
+int listAccounts(CliSession &session, const CliArgs &args, QTextStream &out, QTextStream &err)
 {
     bool ok = true;
     const int level = args.option("--level").value_or(QStringLiteral("6")).toInt(&ok);
@@ -88,11 +86,11 @@ int listAccounts(CliSession &session, const CliArgs &args, QTextStream &out,
     return ExitOk;
 }
 
-int addAccount(CliSession &session, const CliArgs &args, QTextStream &out,
-               QTextStream &err)
+int addAccount(CliSession &session, const CliArgs &args, QTextStream &out, QTextStream &err)
 {
-    const char *synopsis = "add 科目编码 科目名称 [--category 1..5] [--direction 借|贷] [--dept] "
-                           "[--project] [--currency 币种] [--cash] [--cashflow] [--erp 编码] [--yes]";
+    const char *synopsis =
+        "add 科目编码 科目名称 [--category 1..5] [--direction 借|贷] [--dept] "
+        "[--project] [--currency 币种] [--cash] [--cashflow] [--erp 编码] [--yes]";
     if (args.positional().size() != 2)
         return usage(err, synopsis);
     const QString code = args.positional().at(0);
@@ -156,8 +154,7 @@ int addAccount(CliSession &session, const CliArgs &args, QTextStream &out,
     return ExitOk;
 }
 
-int editAccount(CliSession &session, const CliArgs &args, QTextStream &out,
-                QTextStream &err)
+int editAccount(CliSession &session, const CliArgs &args, QTextStream &out, QTextStream &err)
 {
     const char *synopsis = "edit 科目编码 [--name 名称] [--code 新编码] [--direction 借|贷] "
                            "[--dept 1|0] [--project 1|0] [--currency 币种|\"\"] [--cash 1|0] "
@@ -225,8 +222,7 @@ int editAccount(CliSession &session, const CliArgs &args, QTextStream &out,
     return ExitOk;
 }
 
-int deleteAccount(CliSession &session, const CliArgs &args, QTextStream &out,
-                  QTextStream &err)
+int deleteAccount(CliSession &session, const CliArgs &args, QTextStream &out, QTextStream &err)
 {
     if (args.positional().size() != 1)
         return usage(err, "delete 科目编码 [--yes]");

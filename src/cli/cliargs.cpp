@@ -99,16 +99,20 @@ bool isOption(const QString &item)
 
 const QList<CliOption> &CliArgs::globalOptions()
 {
+    // The tables read best one entry to a line, aligned by hand.
+    // clang-format off
     static const QList<CliOption> options = {
         text("--home"),     text("--provider"), text("--server"),   text("--user"),
         text("--db-password"), flagged("--integrated"), text("--set"), text("--operator"),
         text("--password"), flagged("--password-stdin"), flagged("--verbose"),
     };
+    // clang-format on
     return options;
 }
 
 const QList<CliCommand> &CliArgs::commands()
 {
+    // clang-format off
     static const QList<CliCommand> table = {
         {"sets", "list", {}, {}},
         {"sets", "create", {}, {text("--name")}},
@@ -163,9 +167,9 @@ const QList<CliCommand> &CliArgs::commands()
                                    text("--to"), number("--year"), number("--month"),
                                    number("--number")}},
     };
+    // clang-format on
     return table;
 }
-
 
 std::optional<CliArgs> CliArgs::parse(const QStringList &arguments, QString *error,
                                       ExitStatus *status)

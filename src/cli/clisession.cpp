@@ -6,7 +6,8 @@
 
 #include <cstdio>
 
-CliSession::CliSession(const CliArgs &args) : m_args(args)
+CliSession::CliSession(const CliArgs &args)
+    : m_args(args)
 {
     AppContext.ConnPrefix = args.settings().prefix();
     m_dm.connectMaster(AppContext.ConnPrefix);
@@ -45,9 +46,10 @@ int CliSession::logIn(QTextStream &err, int right)
 
 int CliSession::logIn(QTextStream &err, BooksLogin::Request request, const QString &code)
 {
-    const QString chosenCode = !code.isEmpty() ? code
-                                               : m_args.option(QStringLiteral("--set"))
-                                                     .value_or(AccountSetStore::FirstSetCode);
+    const QString chosenCode =
+        !code.isEmpty()
+            ? code
+            : m_args.option(QStringLiteral("--set")).value_or(AccountSetStore::FirstSetCode);
     const std::optional<AccountSet> chosen = store().find(chosenCode);
     if (!chosen) {
         err << QStringLiteral("帐套不存在：%1").arg(chosenCode) << '\n';

@@ -30,8 +30,8 @@ int refusedOr(const Result<T> &result, QTextStream &err)
 
 // Deleting is checked first and then asked, as on the screens; --yes answers the question.
 template <typename Remove>
-int removeAsked(const CliArgs &args, const Status &allowed, const QString &question,
-                Remove remove, QTextStream &err)
+int removeAsked(const CliArgs &args, const Status &allowed, const QString &question, Remove remove,
+                QTextStream &err)
 {
     if (!allowed)
         return refusedOr(allowed, err);
@@ -70,9 +70,9 @@ int departments(const QSqlDatabase &db, const CliArgs &args, const QStringList &
         return refusedOr(added, err);
     }
     if (action == QLatin1String("delete") && words.size() == 2)
-        return removeAsked(args, Departments::checkRemove(db, words.at(1)),
-                           Departments::RemoveQuestion,
-                           [&] { return Departments::remove(db, words.at(1)); }, err);
+        return removeAsked(
+            args, Departments::checkRemove(db, words.at(1)), Departments::RemoveQuestion,
+            [&] { return Departments::remove(db, words.at(1)); }, err);
     return usage(err);
 }
 
@@ -96,8 +96,9 @@ int projects(const QSqlDatabase &db, const CliArgs &args, const QStringList &wor
         return refusedOr(added, err);
     }
     if (action == QLatin1String("delete") && words.size() == 2)
-        return removeAsked(args, Projects::checkRemove(db, words.at(1)), Projects::RemoveQuestion,
-                           [&] { return Projects::remove(db, words.at(1)); }, err);
+        return removeAsked(
+            args, Projects::checkRemove(db, words.at(1)), Projects::RemoveQuestion,
+            [&] { return Projects::remove(db, words.at(1)); }, err);
     return usage(err);
 }
 
@@ -120,7 +121,8 @@ int currencies(const QSqlDatabase &db, const CliArgs &args, const QStringList &w
     }
     if (action == QLatin1String("add") && words.size() == 2) {
         bool ok = true;
-        const double rate = args.option(QStringLiteral("--rate")).value_or(QStringLiteral("0")).toDouble(&ok);
+        const double rate =
+            args.option(QStringLiteral("--rate")).value_or(QStringLiteral("0")).toDouble(&ok);
         if (!ok || rate < 0)
             return usage(err);
         const Status added = Currencies::add(db, words.at(1), rate);
@@ -129,9 +131,9 @@ int currencies(const QSqlDatabase &db, const CliArgs &args, const QStringList &w
         return refusedOr(added, err);
     }
     if (action == QLatin1String("delete") && words.size() == 2)
-        return removeAsked(args, Currencies::checkRemove(db, words.at(1)),
-                           Currencies::RemoveQuestion,
-                           [&] { return Currencies::remove(db, words.at(1)); }, err);
+        return removeAsked(
+            args, Currencies::checkRemove(db, words.at(1)), Currencies::RemoveQuestion,
+            [&] { return Currencies::remove(db, words.at(1)); }, err);
     return usage(err);
 }
 
@@ -165,8 +167,9 @@ int summaries(const QSqlDatabase &db, const CliArgs &args, const QStringList &wo
         const int id = words.at(1).toInt(&ok);
         if (!ok)
             return usage(err);
-        return removeAsked(args, Summaries::checkRemove(db, id), Summaries::RemoveQuestion,
-                           [&] { return Summaries::remove(db, id); }, err);
+        return removeAsked(
+            args, Summaries::checkRemove(db, id), Summaries::RemoveQuestion,
+            [&] { return Summaries::remove(db, id); }, err);
     }
     return usage(err);
 }
@@ -179,7 +182,8 @@ int runDictCommand(const CliArgs &args, QTextStream &out, QTextStream &err)
     const QStringList words = args.positional();
     const bool known = kind == QLatin1String("departments") || kind == QLatin1String("projects")
                        || kind == QLatin1String("currencies") || kind == QLatin1String("summaries");
-    const QStringList actions = {QStringLiteral("list"), QStringLiteral("add"), QStringLiteral("delete")};
+    const QStringList actions = {QStringLiteral("list"), QStringLiteral("add"),
+                                 QStringLiteral("delete")};
     if (!known || words.isEmpty() || !actions.contains(words.first()))
         return usage(err);
     CliSession session(args);

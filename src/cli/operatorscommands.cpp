@@ -24,7 +24,8 @@ int listOperators(CliSession &session, QTextStream &out)
     for (int i = 1; i <= Operators::RightCount; ++i)
         out << "\tbz" << i;
     out << '\n';
-    QSqlQuery rows = Sql::exec(session.set(), QStringLiteral("select * from op_detail order by id"));
+    QSqlQuery rows =
+        Sql::exec(session.set(), QStringLiteral("select * from op_detail order by id"));
     while (rows.next()) {
         out << rows.value(QStringLiteral("id")).toInt() << '\t'
             << rows.value(QStringLiteral("name")).toString();
@@ -43,7 +44,8 @@ std::optional<QList<int>> parseRights(const QString &text)
     for (const QString &item : text.split(u',', Qt::SkipEmptyParts)) {
         bool ok = false;
         const int n = item.trimmed().mid(2).toInt(&ok);
-        if (!item.trimmed().startsWith(QLatin1String("bz")) || !ok || n < 1 || n > Operators::RightCount)
+        if (!item.trimmed().startsWith(QLatin1String("bz")) || !ok || n < 1
+            || n > Operators::RightCount)
             return std::nullopt;
         rights[n] = 1;
     }
@@ -60,9 +62,9 @@ int addOperator(CliSession &session, const CliArgs &args, QTextStream &out, QTex
         return ExitUsage;
     }
     WriteOpLog(QStringLiteral("进入授权"));
-    const Result<int> added = Operators::add(
-        session.set(), names.first(),
-        args.option(QStringLiteral("--new-password")).value_or(QString()), *rights);
+    const Result<int> added =
+        Operators::add(session.set(), names.first(),
+                       args.option(QStringLiteral("--new-password")).value_or(QString()), *rights);
     if (!added)
         return refused(added.message(), err);
     out << "id\tname\n" << added.value() << '\t' << names.first().trimmed() << '\n';
@@ -73,13 +75,14 @@ int changePassword(CliSession &session, const CliArgs &args, QTextStream &out, Q
 {
     const std::optional<QString> newPassword = args.option(QStringLiteral("--new"));
     if (!newPassword) {
-        err << "用法：lanx-cli operators passwd --set 帐套 --operator 姓名 --password 原密码 --new 新密码\n";
+        err << "用法：lanx-cli operators passwd --set 帐套 --operator 姓名 --password 原密码 --new "
+               "新密码\n";
         return ExitUsage;
     }
     WriteOpLog(QStringLiteral("进入修改密码"));
-    const Status changed = Operators::changePassword(
-        session.set(), session.books().operatorId, session.password(), *newPassword, *newPassword,
-        AppContext.PasswordKey);
+    const Status changed =
+        Operators::changePassword(session.set(), session.books().operatorId, session.password(),
+                                  *newPassword, *newPassword, AppContext.PasswordKey);
     if (!changed)
         return refused(changed.message(), err);
     out << "密码修改成功！     \n";

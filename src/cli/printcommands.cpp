@@ -79,9 +79,8 @@ std::optional<QDate> dateOption(const CliArgs &args, const QString &name, QTextS
 // 科目字典 as the list screen shows it.
 std::optional<RowsBuilder> chartRows(const CliArgs &args, QTextStream &err)
 {
-    const std::optional<int> level =
-        wholeNumber(args, QStringLiteral("--level"), 1, CodeLevels::MaxLevel, CodeLevels::MaxLevel,
-                    err);
+    const std::optional<int> level = wholeNumber(args, QStringLiteral("--level"), 1,
+                                                 CodeLevels::MaxLevel, CodeLevels::MaxLevel, err);
     if (!level)
         return std::nullopt;
     return [level = *level](const QSqlDatabase &db, const OpenBooks &books) -> Result<RowSet> {
@@ -132,13 +131,18 @@ std::optional<RowsBuilder> voucherRows(const CliArgs &args, QTextStream &err)
 const QList<Printable> &printables()
 {
     static const QList<Printable> lists = {
-        {QStringLiteral("rpt11"), QStringLiteral("rpt11 记帐凭证 --year 年 --month 月 --number 凭证号"),
-         {EnterVouchersRight, QueryVouchersRight}, voucherRows},
-        {QStringLiteral("rpt61"), QStringLiteral("rpt61 科目字典 [--level 级次]"), {ChartRight},
+        {QStringLiteral("rpt11"),
+         QStringLiteral("rpt11 记帐凭证 --year 年 --month 月 --number 凭证号"),
+         {EnterVouchersRight, QueryVouchersRight},
+         voucherRows},
+        {QStringLiteral("rpt61"),
+         QStringLiteral("rpt61 科目字典 [--level 级次]"),
+         {ChartRight},
          chartRows},
         {QStringLiteral("rpt66"),
          QStringLiteral("rpt66 上机日志 [--czy 操作员] [--from yyyy-mm-dd] [--to yyyy-mm-dd]"),
-         {UsageLogRight}, usageLogRows},
+         {UsageLogRight},
+         usageLogRows},
     };
     return lists;
 }
@@ -231,13 +235,12 @@ std::optional<ReportTemplate> chosenTemplate(const QSqlDatabase &db, const QStri
 // Renders the rows with the template into the file, a PDF or (by its suffix) the spreadsheet
 // export, and reports what was written.
 int writeOut(const ReportTemplate &report, const RowSet &rows, const QString &setName,
-             const HeaderVariables &header, const QString &path, QTextStream &out,
-             QTextStream &err)
+             const HeaderVariables &header, const QString &path, QTextStream &out, QTextStream &err)
 {
     RowSetModel model(rows);
-    ReportRenderer renderer(report, &model,
-                            ReportVariables::forPrint(setName, int(header.names.size()),
-                                                      header.names, header.values));
+    ReportRenderer renderer(
+        report, &model,
+        ReportVariables::forPrint(setName, int(header.names.size()), header.names, header.values));
     QString error;
     const bool csv = path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
     if (!(csv ? ReportExport::toCsv(renderer, path, &error) : renderer.exportPdf(path, &error))) {

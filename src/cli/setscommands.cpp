@@ -43,7 +43,8 @@ int createSet(const CliArgs &args, QTextStream &out, QTextStream &err)
 {
     const std::optional<QString> name = args.option(QStringLiteral("--name"));
     if (!name)
-        return usage(err, "create --name 帐套名称 --set 帐套代码 --operator 管理员 [--password 密码]");
+        return usage(err,
+                     "create --name 帐套名称 --set 帐套代码 --operator 管理员 [--password 密码]");
     CliSession session(args);
     if (const int status = logInAdministrator(session, err); status != ExitOk)
         return status;
@@ -61,7 +62,8 @@ int dropSet(const CliArgs &args, QTextStream &err)
     const QStringList codes = args.positional();
     const std::optional<QString> logInSet = args.option(QStringLiteral("--set"));
     if (codes.size() != 1 || (logInSet && *logInSet != codes.first()))
-        return usage(err, "drop 帐套代码 --yes [--set 帐套代码] --operator 管理员 [--password 密码]");
+        return usage(err,
+                     "drop 帐套代码 --yes [--set 帐套代码] --operator 管理员 [--password 密码]");
     if (!args.flag(QStringLiteral("--yes"))) {
         err << "确实要删除吗?    \n";
         return ExitRefused;
@@ -90,8 +92,10 @@ int initSet(const CliArgs &args, QTextStream &err)
     settings.month = month->toInt();
     settings.sameReviewer = args.flag(QStringLiteral("--same-reviewer"));
     settings.editOthers = args.flag(QStringLiteral("--edit-others"));
-    const QString levels = args.option(QStringLiteral("--levels")).value_or(QStringLiteral("4-3-2-2-2-2"));
-    const std::optional<AccountSetSetup::Settings> parsed = AccountSetSetup::parseLevels(levels, settings);
+    const QString levels =
+        args.option(QStringLiteral("--levels")).value_or(QStringLiteral("4-3-2-2-2-2"));
+    const std::optional<AccountSetSetup::Settings> parsed =
+        AccountSetSetup::parseLevels(levels, settings);
     if (!parsed)
         return usage(err, "init ... --levels 4-3-2-2-2-2");
 
@@ -117,10 +121,10 @@ int showInfo(const CliArgs &args, QTextStream &out, QTextStream &err)
     for (int length : info.settings.levels)
         levels << QString::number(length);
     const AccountSet &set = session.books().set;
-    out << set.code << '\t' << set.name << '\t' << info.settings.year << '\t'
-        << info.settings.month << '\t' << info.currentYear << '\t' << info.currentMonth << '\t'
-        << levels.join(u'-') << '\t' << int(info.settings.sameReviewer) << '\t'
-        << int(info.settings.editOthers) << '\t' << int(info.settings.importAgain) << '\n';
+    out << set.code << '\t' << set.name << '\t' << info.settings.year << '\t' << info.settings.month
+        << '\t' << info.currentYear << '\t' << info.currentMonth << '\t' << levels.join(u'-')
+        << '\t' << int(info.settings.sameReviewer) << '\t' << int(info.settings.editOthers) << '\t'
+        << int(info.settings.importAgain) << '\n';
     return ExitOk;
 }
 
@@ -145,8 +149,9 @@ int restoreSet(const CliArgs &args, QTextStream &out, QTextStream &err)
     const std::optional<QString> file = args.option(QStringLiteral("--file"));
     const std::optional<QString> name = args.option(QStringLiteral("--name"));
     if (!file || !name)
-        return usage(err, "restore --file 备份文件 --name 帐套名称 --set 帐套代码 --operator 管理员 "
-                          "[--password 密码]");
+        return usage(err,
+                     "restore --file 备份文件 --name 帐套名称 --set 帐套代码 --operator 管理员 "
+                     "[--password 密码]");
     CliSession session(args);
     if (const int status = logInAdministrator(session, err); status != ExitOk)
         return status;

@@ -18,7 +18,8 @@ const QString EnteredLogText = QStringLiteral("进入录入凭证");
 int usage(QTextStream &err)
 {
     err << "用法：lanx-cli vouchers add --date 日期 [--number 凭证号] [--attachments 附件数] "
-           "[--yes] --line \"摘要|科目|借方|贷方[|部门|项目|外币|汇率]\" ... | import 文件 [--yes] | "
+           "[--yes] --line \"摘要|科目|借方|贷方[|部门|项目|外币|汇率]\" ... | import 文件 [--yes] "
+           "| "
            "list --year 年 --month 月 | show 年 月 号 | delete 年 月 号 --yes\n";
     return ExitUsage;
 }
@@ -211,12 +212,14 @@ int importVouchers(CliSession &session, const CliArgs &args, QTextStream &out, Q
         if (!date) {
             if (&record == &records->first())
                 continue; // the header line
-            return bad(err, QStringLiteral("第%1行：日期无效：%2").arg(record.line).arg(fields.value(0)));
+            return bad(
+                err, QStringLiteral("第%1行：日期无效：%2").arg(record.line).arg(fields.value(0)));
         }
         const QString numberText = fields.value(1).trimmed();
         const std::optional<int> number = wholeNumber(numberText, 0, 9999);
         if (!number)
-            return bad(err, QStringLiteral("第%1行：凭证号无效：%2").arg(record.line).arg(numberText));
+            return bad(err,
+                       QStringLiteral("第%1行：凭证号无效：%2").arg(record.line).arg(numberText));
         VoucherLine line;
         const QString problem = parseLine(fields.mid(2), &line);
         if (!problem.isEmpty())
@@ -268,10 +271,10 @@ std::optional<VoucherKey> keyOf(const CliArgs &args)
 
 int listVouchers(CliSession &session, const CliArgs &args, QTextStream &out, QTextStream &err)
 {
-    const auto year = wholeNumber(args.option(QStringLiteral("--year")).value_or(QString()), 1,
-                                  9999);
-    const auto month = wholeNumber(args.option(QStringLiteral("--month")).value_or(QString()), 1,
-                                   12);
+    const auto year =
+        wholeNumber(args.option(QStringLiteral("--year")).value_or(QString()), 1, 9999);
+    const auto month =
+        wholeNumber(args.option(QStringLiteral("--month")).value_or(QString()), 1, 12);
     if (!year || !month)
         return usage(err);
     const VoucherService service(session.set(), VoucherSession::fromBooks(session.books()));
@@ -279,11 +282,11 @@ int listVouchers(CliSession &session, const CliArgs &args, QTextStream &out, QTe
     for (const int number : service.numbersOf(*year, *month)) {
         const Voucher voucher = service.ini_modified_pz({*year, *month, number});
         const VoucherLine &first = voucher.line(0);
-        out << *year << '\t' << *month << '\t' << number << '\t'
-            << first.rq.toString(Qt::ISODate) << '\t' << first.fjs << '\t' << voucher.lineCount()
-            << '\t' << voucher.debitTotal().toFixed() << '\t' << voucher.creditTotal().toFixed()
-            << '\t' << first.zd << '\t' << first.fh << '\t' << first.jz << '\t' << first.fhbz
-            << '\t' << first.jzbz << '\t' << first.pzly << '\n';
+        out << *year << '\t' << *month << '\t' << number << '\t' << first.rq.toString(Qt::ISODate)
+            << '\t' << first.fjs << '\t' << voucher.lineCount() << '\t'
+            << voucher.debitTotal().toFixed() << '\t' << voucher.creditTotal().toFixed() << '\t'
+            << first.zd << '\t' << first.fh << '\t' << first.jz << '\t' << first.fhbz << '\t'
+            << first.jzbz << '\t' << first.pzly << '\n';
     }
     return ExitOk;
 }
@@ -296,8 +299,9 @@ int showVoucher(CliSession &session, const CliArgs &args, QTextStream &out, QTex
     const VoucherService service(session.set(), VoucherSession::fromBooks(session.books()));
     Voucher voucher = service.ini_modified_pz(*key);
     if (voucher.lineCount() == 0)
-        return refused(err, QStringLiteral("凭证不存在：%1-%2 %3")
-                                .arg(key->year).arg(key->month).arg(key->number));
+        return refused(
+            err,
+            QStringLiteral("凭证不存在：%1-%2 %3").arg(key->year).arg(key->month).arg(key->number));
     VoucherLists lists;
     lists.load(session.set(), session.books().levels[0]);
     lists.fillNames(voucher);
@@ -308,9 +312,8 @@ int showVoucher(CliSession &session, const CliArgs &args, QTextStream &out, QTex
             << line.rq.toString(Qt::ISODate) << '\t' << line.fjs << '\t' << line.pzzy << '\t'
             << line.itembm << '\t' << line.kmmc << '\t' << line.jfje.toFixed() << '\t'
             << line.dfje.toFixed() << '\t' << line.bmbm << '\t' << line.xmbm << '\t'
-            << line.wbjf.toFixed() << '\t' << QString::number(line.hl, 'f', 6) << '\t'
-            << line.dfkm << '\t' << line.zd << '\t' << line.fh << '\t' << line.jz << '\t'
-            << line.pzly << '\n';
+            << line.wbjf.toFixed() << '\t' << QString::number(line.hl, 'f', 6) << '\t' << line.dfkm
+            << '\t' << line.zd << '\t' << line.fh << '\t' << line.jz << '\t' << line.pzly << '\n';
     }
     return ExitOk;
 }
@@ -323,8 +326,9 @@ int deleteVoucher(CliSession &session, const CliArgs &args, QTextStream &out, QT
     const VoucherService service = serviceOf(session);
     const Voucher voucher = service.ini_modified_pz(*key);
     if (voucher.lineCount() == 0)
-        return refused(err, QStringLiteral("凭证不存在：%1-%2 %3")
-                                .arg(key->year).arg(key->month).arg(key->number));
+        return refused(
+            err,
+            QStringLiteral("凭证不存在：%1-%2 %3").arg(key->year).arg(key->month).arg(key->number));
     // The checks come before the question, as on the screen.
     if (Status maker = service.checkMaker(voucher); !maker)
         return refused(err, maker.message());

@@ -27,7 +27,8 @@ QString sqlFieldName(const QAbstractItemModel *model, int column)
 
 } // namespace
 
-ReportData::ReportData(const QAbstractItemModel *model) : m_model(model)
+ReportData::ReportData(const QAbstractItemModel *model)
+    : m_model(model)
 {
     if (!m_model)
         return;

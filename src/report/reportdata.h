@@ -28,7 +28,7 @@ public:
 
     const QStringList &columnNames() const { return m_names; }
     int column(const QString &name) const; // -1 when there is none
-    QString caption(int column) const;      // the display header
+    QString caption(int column) const;     // the display header
     // Columns whose names match the regular expression, in model order.
     QList<int> matchingColumns(const QString &pattern) const;
 

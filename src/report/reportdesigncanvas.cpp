@@ -21,7 +21,8 @@ double snapped(double mm, bool free)
 } // namespace
 
 ReportDesignCanvas::ReportDesignCanvas(ReportTemplate *report, QWidget *parent)
-    : QWidget(parent), m_report(report)
+    : QWidget(parent)
+    , m_report(report)
 {
     setObjectName(QStringLiteral("designCanvas"));
     setFocusPolicy(Qt::StrongFocus);
@@ -277,7 +278,8 @@ void ReportDesignCanvas::mouseMoveEvent(QMouseEvent *event)
     const double scale = pixelsPerMm();
     const double dx = (point.x() - m_pressAt.x()) / scale;
     const double dy = (point.y() - m_pressAt.y()) / scale;
-    if (!m_moved && std::abs(point.x() - m_pressAt.x()) < 2 && std::abs(point.y() - m_pressAt.y()) < 2)
+    if (!m_moved && std::abs(point.x() - m_pressAt.x()) < 2
+        && std::abs(point.y() - m_pressAt.y()) < 2)
         return;
     m_moved = true;
     if (m_drag == Drag::BandHeight) {

@@ -22,7 +22,10 @@
 ReportDesigner::ReportDesigner(const ReportTemplate &report, QAbstractItemModel *rows,
                                const ReportVariables &variables, const QString &title,
                                QWidget *parent)
-    : QDialog(parent), m_report(report), m_rows(rows), m_variables(variables)
+    : QDialog(parent)
+    , m_report(report)
+    , m_rows(rows)
+    , m_variables(variables)
 {
     setObjectName(QStringLiteral("ReportDesigner"));
     setWindowTitle(QStringLiteral("设计报表 - ") + title);
@@ -63,7 +66,8 @@ ReportDesigner::ReportDesigner(const ReportTemplate &report, QAbstractItemModel 
     layout->addWidget(bar);
     layout->addWidget(splitter, 1);
 
-    connect(m_canvas, &ReportDesignCanvas::selectionChanged, this, &ReportDesigner::selectionChanged);
+    connect(m_canvas, &ReportDesignCanvas::selectionChanged, this,
+            &ReportDesigner::selectionChanged);
     connect(m_canvas, &ReportDesignCanvas::changed, this, [this] {
         m_modified = true;
         m_properties->reload();
@@ -93,10 +97,10 @@ void ReportDesigner::buildToolBar(QToolBar *bar)
         ReportElementKind kind;
     };
     const Insert inserts[] = {
-        {"文字", ReportElementKind::Label},        {"字段", ReportElementKind::Field},
-        {"变量", ReportElementKind::Variable},     {"页码", ReportElementKind::PageNumber},
-        {"总页数", ReportElementKind::PageCount},  {"日期", ReportElementKind::PrintDate},
-        {"直线", ReportElementKind::Line},         {"方框", ReportElementKind::Rect},
+        {"文字", ReportElementKind::Label},       {"字段", ReportElementKind::Field},
+        {"变量", ReportElementKind::Variable},    {"页码", ReportElementKind::PageNumber},
+        {"总页数", ReportElementKind::PageCount}, {"日期", ReportElementKind::PrintDate},
+        {"直线", ReportElementKind::Line},        {"方框", ReportElementKind::Rect},
     };
     for (const Insert &insert : inserts) {
         const ReportElementKind kind = insert.kind;
@@ -368,8 +372,9 @@ void ReportDesigner::addBand(ReportBandKind kind)
     band.kind = kind;
     band.height = kind == ReportBandKind::Detail ? 6 : 10;
     if (kind == ReportBandKind::GroupHeader || kind == ReportBandKind::GroupFooter) {
-        const int other = bandIndex(kind == ReportBandKind::GroupHeader ? ReportBandKind::GroupFooter
-                                                                        : ReportBandKind::GroupHeader);
+        const int other =
+            bandIndex(kind == ReportBandKind::GroupHeader ? ReportBandKind::GroupFooter
+                                                          : ReportBandKind::GroupHeader);
         if (other >= 0)
             band.groupColumns = m_report.bands.at(other).groupColumns;
     }

@@ -236,8 +236,9 @@ bool isDate(const QString &format)
 
 bool isNumeric(const QString &format)
 {
-    return format == Capitals || (!isDate(format) && format != Check
-                                  && (format.contains(u'#') || format.contains(u'0')));
+    return format == Capitals
+           || (!isDate(format) && format != Check
+               && (format.contains(u'#') || format.contains(u'0')));
 }
 
 QString apply(const QVariant &value, const QString &format)
@@ -271,7 +272,8 @@ QString apply(const QVariant &value, const QString &format)
     if (format == Amount) {
         if (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty())
             return QString();
-        if (value.typeId() != QMetaType::QString || isExactDecimalText(value.toString().remove(u',')))
+        if (value.typeId() != QMetaType::QString
+            || isExactDecimalText(value.toString().remove(u',')))
             return Money::fromSqlValue(value.typeId() == QMetaType::QString
                                            ? QVariant(value.toString().remove(u','))
                                            : value)

@@ -30,8 +30,8 @@ void layPrinterOut(QPrinter &printer, const ReportPage &page)
 {
     QPageLayout layout = page.pageLayout();
     layout.setMinimumMargins(QMarginsF());
-    layout.setMargins(QMarginsF(page.marginLeft, page.marginTop, page.marginRight,
-                                page.marginBottom));
+    layout.setMargins(
+        QMarginsF(page.marginLeft, page.marginTop, page.marginRight, page.marginBottom));
     printer.setPageLayout(layout);
     printer.setFullPage(true);
 }
@@ -52,7 +52,9 @@ void printOn(const ReportRenderer &renderer, QPrinter &printer)
 } // namespace
 
 ReportPreview::ReportPreview(ReportRenderer &renderer, QWidget *parent)
-    : QDialog(parent), m_renderer(renderer), m_printer(QPrinter::HighResolution)
+    : QDialog(parent)
+    , m_renderer(renderer)
+    , m_printer(QPrinter::HighResolution)
 {
     setObjectName(QStringLiteral("ReportPreview"));
     const QString title = renderer.reportTemplate().title;
@@ -84,7 +86,10 @@ ReportPreview::ReportPreview(ReportRenderer &renderer, QWidget *parent)
     bar->addAction(QStringLiteral("末页"), this, [this] { goToPage(m_view->pageCount()); });
     bar->addSeparator();
 
-    bar->addAction(QStringLiteral("缩小"), this, [this] { m_view->zoomOut(); refreshNavigation(); });
+    bar->addAction(QStringLiteral("缩小"), this, [this] {
+        m_view->zoomOut();
+        refreshNavigation();
+    });
     m_zoom = new QComboBox(bar);
     m_zoom->setObjectName(QStringLiteral("zoomBox"));
     m_zoom->setEditable(true);
@@ -93,7 +98,10 @@ ReportPreview::ReportPreview(ReportRenderer &renderer, QWidget *parent)
                       QStringLiteral("150%"), QStringLiteral("200%")});
     connect(m_zoom, &QComboBox::textActivated, this, &ReportPreview::setZoomText);
     bar->addWidget(m_zoom);
-    bar->addAction(QStringLiteral("放大"), this, [this] { m_view->zoomIn(); refreshNavigation(); });
+    bar->addAction(QStringLiteral("放大"), this, [this] {
+        m_view->zoomIn();
+        refreshNavigation();
+    });
     bar->addSeparator();
 
     m_find = new QLineEdit(bar);
@@ -158,8 +166,7 @@ void ReportPreview::steadyScrollBars()
         return;
     const bool fitted = m_view->zoomMode() != QPrintPreviewWidget::CustomZoom;
     pages->setVerticalScrollBarPolicy(fitted ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
-    pages->setHorizontalScrollBarPolicy(fitted ? Qt::ScrollBarAlwaysOff
-                                               : Qt::ScrollBarAsNeeded);
+    pages->setHorizontalScrollBarPolicy(fitted ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
 }
 
 void ReportPreview::refreshNavigation()
@@ -268,10 +275,10 @@ void ReportPreview::exportPdf()
 
 void ReportPreview::exportSheet()
 {
-    const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("导出电子表格"),
-        m_renderer.reportTemplate().title + QStringLiteral(".csv"),
-        QStringLiteral("CSV 电子表格 (*.csv)"));
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("导出电子表格"),
+                                     m_renderer.reportTemplate().title + QStringLiteral(".csv"),
+                                     QStringLiteral("CSV 电子表格 (*.csv)"));
     if (path.isEmpty())
         return;
     QString error;

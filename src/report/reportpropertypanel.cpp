@@ -33,8 +33,10 @@ const char *const Papers[] = {"A4", "A5", "A3", "B5", "Letter", "Custom"};
 
 ReportPropertyPanel::ReportPropertyPanel(ReportTemplate *report, QStringList columns,
                                          QStringList variables, QWidget *parent)
-    : QWidget(parent), m_report(report), m_columns(std::move(columns)),
-      m_variables(std::move(variables))
+    : QWidget(parent)
+    , m_report(report)
+    , m_columns(std::move(columns))
+    , m_variables(std::move(variables))
 {
     setObjectName(QStringLiteral("propertyPanel"));
     m_pages = new QStackedWidget(this);
@@ -314,8 +316,8 @@ void ReportPropertyPanel::loadBand()
     m_groupColumns->setText(band.groupColumns.join(u','));
     m_newPage->setChecked(band.startNewPage);
     m_minRows->setValue(band.minRows);
-    const bool group = band.kind == ReportBandKind::GroupHeader
-                       || band.kind == ReportBandKind::GroupFooter;
+    const bool group =
+        band.kind == ReportBandKind::GroupHeader || band.kind == ReportBandKind::GroupFooter;
     m_bandForm->setRowVisible(m_groupColumns, group);
     m_bandForm->setRowVisible(m_newPage, band.kind == ReportBandKind::GroupHeader);
     m_bandForm->setRowVisible(m_minRows, band.kind == ReportBandKind::Detail);
@@ -340,8 +342,9 @@ void ReportPropertyPanel::loadElement()
 {
     m_loading = true;
     const ReportElement &e = *element();
-    m_kind->setText(QStringLiteral("<b>%1</b>（%2）")
-                        .arg(elementKindCaption(e.kind), bandKindCaption(m_report->bands.at(m_band).kind)));
+    m_kind->setText(
+        QStringLiteral("<b>%1</b>（%2）")
+            .arg(elementKindCaption(e.kind), bandKindCaption(m_report->bands.at(m_band).kind)));
     m_text->setText(e.text);
     m_column->setCurrentText(e.column);
     m_variable->setCurrentText(e.variable);
@@ -357,10 +360,14 @@ void ReportPropertyPanel::loadElement()
     m_bold->setChecked(font.bold);
     m_italic->setChecked(font.italic);
     m_underline->setChecked(font.underline);
-    for (QWidget *w : std::initializer_list<QWidget *>{m_fontFamily, m_fontSize, m_bold, m_italic, m_underline})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{m_fontFamily, m_fontSize, m_bold, m_italic, m_underline})
         w->setEnabled(e.font.has_value());
     const Qt::Alignment h = e.alignment & Qt::AlignHorizontal_Mask;
-    m_horizontal->setCurrentIndex(h & Qt::AlignLeft ? 1 : h & Qt::AlignHCenter ? 2 : h & Qt::AlignRight ? 3 : 0);
+    m_horizontal->setCurrentIndex(h & Qt::AlignLeft      ? 1
+                                  : h & Qt::AlignHCenter ? 2
+                                  : h & Qt::AlignRight   ? 3
+                                                         : 0);
     const Qt::Alignment v = e.alignment & Qt::AlignVertical_Mask;
     m_vertical->setCurrentIndex(v & Qt::AlignTop ? 1 : v & Qt::AlignBottom ? 2 : 0);
     const char sides[4] = {'L', 'T', 'R', 'B'};
@@ -372,21 +379,22 @@ void ReportPropertyPanel::loadElement()
 
     const bool text = e.isText();
     const bool field = e.kind == ReportElementKind::Field;
-    const bool sets = e.kind == ReportElementKind::FieldSet || e.kind == ReportElementKind::CaptionSet;
+    const bool sets =
+        e.kind == ReportElementKind::FieldSet || e.kind == ReportElementKind::CaptionSet;
     m_elementForm->setRowVisible(m_text, text);
     m_elementForm->setRowVisible(m_column, field || sets);
-    m_elementForm->labelForField(m_column)->setProperty("text", sets ? QStringLiteral("列名表达式：")
-                                                                     : QStringLiteral("字段："));
-    m_elementForm->labelForField(m_text)->setProperty(
-        "text", e.kind == ReportElementKind::Label ? QStringLiteral("文字：") : QStringLiteral("显示为(%1)："));
+    m_elementForm->labelForField(m_column)->setProperty(
+        "text", sets ? QStringLiteral("列名表达式：") : QStringLiteral("字段："));
+    m_elementForm->labelForField(m_text)->setProperty("text", e.kind == ReportElementKind::Label
+                                                                  ? QStringLiteral("文字：")
+                                                                  : QStringLiteral("显示为(%1)："));
     m_elementForm->setRowVisible(m_variable, e.kind == ReportElementKind::Variable);
     m_elementForm->setRowVisible(m_format, field || e.kind == ReportElementKind::FieldSet
                                                || e.kind == ReportElementKind::PrintDate);
     m_elementForm->setRowVisible(m_aggregate, field || e.kind == ReportElementKind::FieldSet);
-    for (QWidget *w : std::initializer_list<QWidget *>{m_ownFont, m_fontFamily, m_fontSize,
-                                                       m_bold->parentWidget(), m_horizontal,
-                                                       m_vertical, m_borders[0]->parentWidget(),
-                                                       m_background, m_wrap})
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             m_ownFont, m_fontFamily, m_fontSize, m_bold->parentWidget(), m_horizontal, m_vertical,
+             m_borders[0]->parentWidget(), m_background, m_wrap})
         m_elementForm->setRowVisible(w, text);
     m_loading = false;
 }
@@ -433,8 +441,8 @@ void ReportPropertyPanel::storeElement()
     e->borderWidth = m_borderWidth->value();
     e->background = m_background->text().trimmed();
     e->wordWrap = m_wrap->isChecked();
-    for (QWidget *w : std::initializer_list<QWidget *>{m_fontFamily, m_fontSize, m_bold, m_italic,
-                                                       m_underline})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{m_fontFamily, m_fontSize, m_bold, m_italic, m_underline})
         w->setEnabled(e->font.has_value());
     emit changed();
 }

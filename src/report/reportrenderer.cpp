@@ -74,8 +74,11 @@ class PainterSink : public ReportRenderer::Sink
 public:
     PainterSink(QPainter &painter, double pixelsPerMm, QPointF origin, double fontScale,
                 QSet<char16_t> *drawn = nullptr)
-        : m_painter(painter), m_scale(pixelsPerMm), m_origin(origin), m_fontScale(fontScale),
-          m_drawn(drawn)
+        : m_painter(painter)
+        , m_scale(pixelsPerMm)
+        , m_origin(origin)
+        , m_fontScale(fontScale)
+        , m_drawn(drawn)
     {
         m_painter.setBrush(Qt::NoBrush);
     }
@@ -151,7 +154,9 @@ private:
     static int kind(QChar c)
     {
         const char16_t u = c.unicode();
-        return (u >= '0' && u <= '9') ? 1 : ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z')) ? 2 : 0;
+        return (u >= '0' && u <= '9')                               ? 1
+               : ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z')) ? 2
+                                                                    : 0;
     }
     static bool mixed(const QString &text)
     {
@@ -289,8 +294,8 @@ private:
     }
     static QString alignment(int flags)
     {
-        QString text = flags & Qt::AlignHCenter ? QStringLiteral("C")
-                       : flags & Qt::AlignRight ? QStringLiteral("R")
+        QString text = flags & Qt::AlignHCenter   ? QStringLiteral("C")
+                       : flags & Qt::AlignRight   ? QStringLiteral("R")
                        : flags & Qt::AlignJustify ? QStringLiteral("J")
                                                   : QStringLiteral("L");
         text += flags & Qt::AlignTop ? u'T' : flags & Qt::AlignBottom ? u'B' : u'V';
@@ -337,8 +342,8 @@ void drawCell(ReportRenderer::Sink &sink, const ReportElement &element, const Re
         alignment |= numeric ? Qt::AlignRight : Qt::AlignLeft;
     if (!(alignment & Qt::AlignVertical_Mask))
         alignment |= Qt::AlignVCenter;
-    const int flags = int(alignment)
-                      | (element.wordWrap ? int(Qt::TextWordWrap) : int(Qt::TextSingleLine));
+    const int flags =
+        int(alignment) | (element.wordWrap ? int(Qt::TextWordWrap) : int(Qt::TextSingleLine));
     const double padding = qMin(TextPaddingMm, r.width() / 4);
     sink.text(r.adjusted(padding, 0, -padding, 0), flags, font, text);
 }
@@ -407,9 +412,10 @@ ReportVariables ReportVariables::forPrint(const QString &setName, int kind,
 
 ReportRenderer::ReportRenderer(ReportTemplate report, QAbstractItemModel *model,
                                ReportVariables variables)
-    : m_template(std::move(report)), m_data(fetched(model)), m_variables(std::move(variables))
-{
-}
+    : m_template(std::move(report))
+    , m_data(fetched(model))
+    , m_variables(std::move(variables))
+{}
 
 void ReportRenderer::setPage(const ReportPage &page)
 {
@@ -556,8 +562,7 @@ void ReportRenderer::layout() const
         if (newGroup) {
             if (row > 0)
                 closeGroup(row - 1);
-            const bool newPage =
-                groupHeader >= 0 && m_template.bands.at(groupHeader).startNewPage;
+            const bool newPage = groupHeader >= 0 && m_template.bands.at(groupHeader).startNewPage;
             if (newPage && row > 0 && y > bodyStart + Epsilon) {
                 finishPage();
                 startPage();
@@ -702,10 +707,10 @@ void ReportRenderer::draw(Sink &sink, int page) const
                 cells.append({box, applyPattern(element.text, QString::number(m_pages.size()))});
                 break;
             case ReportElementKind::PrintDate:
-                cells.append({box, applyPattern(element.text,
-                                                m_printDate.toString(element.format.isEmpty()
-                                                                         ? QStringLiteral("yyyy-MM-dd")
-                                                                         : element.format))});
+                cells.append({box, applyPattern(element.text, m_printDate.toString(
+                                                                  element.format.isEmpty()
+                                                                      ? QStringLiteral("yyyy-MM-dd")
+                                                                      : element.format))});
                 break;
             case ReportElementKind::FieldSet:
             case ReportElementKind::CaptionSet: {
@@ -714,11 +719,12 @@ void ReportRenderer::draw(Sink &sink, int page) const
                 for (int i = 0; i < columns.size(); ++i) {
                     const QRectF part(box.x() + i * width, box.y(), width, box.height());
                     if (element.kind == ReportElementKind::CaptionSet) {
-                        cells.append({part, applyPattern(element.text, m_data.caption(columns.at(i)))});
+                        cells.append(
+                            {part, applyPattern(element.text, m_data.caption(columns.at(i)))});
                     } else {
                         bool numeric = numericFormat;
-                        const QString text = showValues ? fieldText(columns.at(i), &numeric)
-                                                        : QString();
+                        const QString text =
+                            showValues ? fieldText(columns.at(i), &numeric) : QString();
                         cells.append({part, text, numeric});
                     }
                 }

@@ -48,10 +48,10 @@ class ReportRenderer
 public:
     struct Placement
     {
-        int band = 0;   // index into the template's bands
-        double y = 0;   // millimetres from the top of the paper
-        int row = -1;   // the row whose values the band shows; -1 none
-        int first = 0;  // rows summed by the band's aggregates: first .. last
+        int band = 0;  // index into the template's bands
+        double y = 0;  // millimetres from the top of the paper
+        int row = -1;  // the row whose values the band shows; -1 none
+        int first = 0; // rows summed by the band's aggregates: first .. last
         int last = -1;
         bool blank = false; // a filler detail row
     };

@@ -15,8 +15,8 @@ QList<ReportRecord> load(const QSqlDatabase &db, const QString &family)
                                                "where rptname=? order by typeid"),
                                 {family});
     while (query.next())
-        rows.append({query.value(0).toString(), query.value(1).toString(),
-                     query.value(2).toInt(), query.value(3).toString()});
+        rows.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toInt(),
+                     query.value(3).toString()});
     return rows;
 }
 

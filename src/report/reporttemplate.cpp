@@ -177,8 +177,8 @@ private:
         page.paper = object.value(QStringLiteral("paper")).toString(page.paper);
         page.width = number(object, "width", page.width);
         page.height = number(object, "height", page.height);
-        page.landscape = object.value(QStringLiteral("orientation")).toString()
-                         == QLatin1String("landscape");
+        page.landscape =
+            object.value(QStringLiteral("orientation")).toString() == QLatin1String("landscape");
         const QJsonArray margins = object.value(QStringLiteral("margins")).toArray();
         if (margins.size() == 4) {
             page.marginLeft = margins.at(0).toDouble();
@@ -413,9 +413,8 @@ QJsonObject ReportTemplate::toJson() const
     }
     pageObject.insert(QStringLiteral("orientation"),
                       page.landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));
-    pageObject.insert(QStringLiteral("margins"),
-                      QJsonArray{page.marginLeft, page.marginTop, page.marginRight,
-                                 page.marginBottom});
+    pageObject.insert(QStringLiteral("margins"), QJsonArray{page.marginLeft, page.marginTop,
+                                                            page.marginRight, page.marginBottom});
     root.insert(QStringLiteral("page"), pageObject);
     root.insert(QStringLiteral("font"), fontToJson(font));
 

@@ -17,7 +17,7 @@
 
 struct ReportFont
 {
-    QString family; // empty: the template's default family
+    QString family;  // empty: the template's default family
     double size = 0; // points; 0: the template's default size
     bool bold = false;
     bool italic = false;
@@ -27,9 +27,9 @@ struct ReportFont
 };
 
 enum class ReportElementKind {
-    Label,      // fixed text
-    Field,      // value of a column of the row set
-    Variable,   // a named text: "帐套名称", "公司名称" and the header variables of the caller
+    Label,    // fixed text
+    Field,    // value of a column of the row set
+    Variable, // a named text: "帐套名称", "公司名称" and the header variables of the caller
     PageNumber, // number of the page
     PageCount,  // number of pages
     PrintDate,  // the date of printing
@@ -52,11 +52,11 @@ struct ReportElement
     QString variable; // Variable: its name
     QString format;   // display format, see ReportFormat
     ReportAggregate aggregate = ReportAggregate::None; // Field, FieldSet outside the detail
-    std::optional<ReportFont> font; // nothing: the template's default font
-    Qt::Alignment alignment = {};   // empty horizontal part: amounts right, the rest left
-    QString borders;                // any of "L", "T", "R", "B"
-    double borderWidth = 0.2;       // millimetres; also the pen of lines and boxes
-    QString background;             // "#rrggbb" or empty
+    std::optional<ReportFont> font;                    // nothing: the template's default font
+    Qt::Alignment alignment = {}; // empty horizontal part: amounts right, the rest left
+    QString borders;              // any of "L", "T", "R", "B"
+    double borderWidth = 0.2;     // millimetres; also the pen of lines and boxes
+    QString background;           // "#rrggbb" or empty
     bool wordWrap = false;
 
     bool isText() const;
@@ -79,7 +79,7 @@ struct ReportBand
     ReportBandKind kind = ReportBandKind::Detail;
     double height = 6; // millimetres
     QList<ReportElement> elements;
-    QStringList groupColumns; // group bands: a group ends where one of these values changes
+    QStringList groupColumns;  // group bands: a group ends where one of these values changes
     bool startNewPage = false; // group header: each group after the first starts a page
     int minRows = 0; // detail: blank rows fill every group (or the report) up to this count
 

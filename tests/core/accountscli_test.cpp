@@ -18,16 +18,13 @@ protected:
         const CliRun created =
             cli(QStringList{"sets", "create", "--name", "丙"} + m_books.cliAdministrator());
         ASSERT_EQ(created.status, 0) << created.err.toStdString();
-        const CliRun init = cli({"sets", "init", "lanx2", "--year", "2024", "--month", "1",
-                                 "--levels", "4-3-3-2-2-2"});
+        const CliRun init = cli(
+            {"sets", "init", "lanx2", "--year", "2024", "--month", "1", "--levels", "4-3-3-2-2-2"});
         ASSERT_EQ(init.status, 0) << init.err.toStdString();
         m_conn = m_books.open(QStringLiteral("lanx2"));
     }
 
-    CliRun cli(const QStringList &arguments) const
-    {
-        return runCli(m_connection + arguments);
-    }
+    CliRun cli(const QStringList &arguments) const { return runCli(m_connection + arguments); }
     CliRun accounts(const QStringList &arguments) const
     {
         return cli(QStringList{"accounts"} + arguments
@@ -61,8 +58,8 @@ TEST_F(AccountsCliTest, SetsUpAChartFromAScript)
         const CliRun run = accounts(step);
         ASSERT_EQ(run.status, 0) << step.join(u' ').toStdString() << refusal(run).toStdString();
     }
-    const CliRun edited = accounts({"edit", "1003001", "--name", "工行", "--dept", "0",
-                                    "--code", "1003009"});
+    const CliRun edited =
+        accounts({"edit", "1003001", "--name", "工行", "--dept", "0", "--code", "1003009"});
     ASSERT_EQ(edited.status, 0) << refusal(edited).toStdString();
 
     const CliRun listed = accounts({"list", "--level", "3"});
@@ -78,9 +75,11 @@ TEST_F(AccountsCliTest, SetsUpAChartFromAScript)
         }
         return QString();
     };
-    EXPECT_EQ(line("1003"), QStringLiteral("1003\t存放'同业'款项 100%\t1\t1\t0\t0\t0\t\t0\t0\t0\t1\t"));
+    EXPECT_EQ(line("1003"),
+              QStringLiteral("1003\t存放'同业'款项 100%\t1\t1\t0\t0\t0\t\t0\t0\t0\t1\t"));
     EXPECT_EQ(line("1003009"), QStringLiteral("1003009\t工行\t1\t1\t0\t0\t0\t\t1\t0\t0\t2\tE1003"));
-    EXPECT_EQ(line("1003002"), QStringLiteral("1003002\t美元户\t1\t1\t0\t0\t1\t美元\t1\t1\t0\t2\t"));
+    EXPECT_EQ(line("1003002"),
+              QStringLiteral("1003002\t美元户\t1\t1\t0\t0\t1\t美元\t1\t1\t0\t2\t"));
     EXPECT_EQ(line("1003002001"),
               QStringLiteral("1003002001\t花旗\t1\t0\t0\t1\t0\t\t0\t0\t0\t3\t"));
     EXPECT_EQ(line("6999"), QStringLiteral("6999\t其他\t5\t1\t0\t0\t0\t\t0\t0\t0\t1\t"));
@@ -146,7 +145,9 @@ TEST_F(AccountsCliTest, ASubAccountUnderAUsedAccountNeedsYesAndTakesTheLines)
     Sql::exec(db(), QStringLiteral("update account_ye set jf1=12.5 where itembm='1001'"));
     const CliRun asked = accounts({"add", "1001001", "人民币"});
     EXPECT_EQ(asked.status, 1);
-    EXPECT_EQ(refusal(asked), QStringLiteral("科目已使用，若增加下级科目则系统会在退出模块时自动复制凭证至下级科目！"));
+    EXPECT_EQ(
+        refusal(asked),
+        QStringLiteral("科目已使用，若增加下级科目则系统会在退出模块时自动复制凭证至下级科目！"));
     const CliRun added = accounts({"add", "1001001", "人民币", "--yes"});
     ASSERT_EQ(added.status, 0) << refusal(added).toStdString();
     EXPECT_EQ(
@@ -157,5 +158,6 @@ TEST_F(AccountsCliTest, ASubAccountUnderAUsedAccountNeedsYesAndTakesTheLines)
                                                "itembm='1001001' and jf1 > 12"))
                   .toInt(),
               1);
-    EXPECT_EQ(refusal(accounts({"delete", "1001001", "--yes"})), QStringLiteral("科目已使用不能删除。"));
+    EXPECT_EQ(refusal(accounts({"delete", "1001001", "--yes"})),
+              QStringLiteral("科目已使用不能删除。"));
 }

@@ -26,8 +26,8 @@ TEST(AccountCodes, LevelsFollowFromTheCodeLengthAlone)
         {Short, "100200101", 3, "1002001", 11},
         {Short, "1002001010203", 5, "10020010102", 15},
         {Short, "100200101020304", 6, "1002001010203", 0},
-        {Short, "10020", 0, "", 0},       // between levels 1 and 2
-        {Short, "10020010", 0, "", 0},    // a level-3 segment of one character
+        {Short, "10020", 0, "", 0},            // between levels 1 and 2
+        {Short, "10020010", 0, "", 0},         // a level-3 segment of one character
         {Short, "1002001010203040", 0, "", 0}, // beyond level 6
         {Short, "", 0, "", 0},
         {Long, "1002", 1, "", 7},

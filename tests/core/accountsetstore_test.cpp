@@ -125,11 +125,11 @@ TEST(AccountSetStore, AFreshSetHoldsEveryTableAndTheStartingRows)
     const QSqlDatabase db = conn->db();
 
     const QStringList tables = {
-        "ztInfo", "iteminfo", "account", "account_ye", "op_detail", "Oplog", "account_zy",
-        "moneyhl", "bmbm", "xmbm", "bmqc", "xmqc", "xjll_code", "xjll_workSheet", "dlz_info",
-        "report", "bb_excel", "rpt_data", "gz_xm", "gz_list", "gz_YGInfo", "gz_PZitem",
-        "gdzc_kp", "gdzc_zcType", "gdzc_zjfs", "gdzc_useInfo", "gdzc_zjlist", "gdzc_jiansao",
-        "gdzc_gzl"};
+        "ztInfo",     "iteminfo",       "account",     "account_ye",   "op_detail", "Oplog",
+        "account_zy", "moneyhl",        "bmbm",        "xmbm",         "bmqc",      "xmqc",
+        "xjll_code",  "xjll_workSheet", "dlz_info",    "report",       "bb_excel",  "rpt_data",
+        "gz_xm",      "gz_list",        "gz_YGInfo",   "gz_PZitem",    "gdzc_kp",   "gdzc_zcType",
+        "gdzc_zjfs",  "gdzc_useInfo",   "gdzc_zjlist", "gdzc_jiansao", "gdzc_gzl"};
     const QStringList present = db.tables();
     for (const QString &table : tables)
         EXPECT_TRUE(present.contains(table, Qt::CaseInsensitive)) << table.toStdString();
@@ -158,31 +158,40 @@ TEST(AccountSetStore, TheStartingChartIsTheSmallEnterpriseChartWithBalanceRows)
     auto conn = books.open(books.createSet().code);
     const QSqlDatabase db = conn->db();
 
-    EXPECT_EQ(Sql::scalar(db, QStringLiteral("select count(*) from iteminfo where kmjc=1")).toInt(), 66);
-    EXPECT_EQ(Sql::scalar(db, QStringLiteral("select count(*) from iteminfo where parent=-1")).toInt(), 66);
+    EXPECT_EQ(Sql::scalar(db, QStringLiteral("select count(*) from iteminfo where kmjc=1")).toInt(),
+              66);
+    EXPECT_EQ(
+        Sql::scalar(db, QStringLiteral("select count(*) from iteminfo where parent=-1")).toInt(),
+        66);
     // Every account has its balance row under the placeholder year, and nothing else.
-    EXPECT_EQ(Sql::scalar(db, QStringLiteral("select count(*) from iteminfo i join account_ye y "
-                                             "on y.itembm=i.itembm and y.kjnf=?"),
+    EXPECT_EQ(Sql::scalar(db,
+                          QStringLiteral("select count(*) from iteminfo i join account_ye y "
+                                         "on y.itembm=i.itembm and y.kjnf=?"),
                           {TemplateBuilder::PlaceholderYear}),
               Sql::scalar(db, QStringLiteral("select count(*) from account_ye")));
     EXPECT_EQ(Sql::scalar(db, QStringLiteral("select count(*) from iteminfo")),
               Sql::scalar(db, QStringLiteral("select count(*) from account_ye")));
 
-    struct Account { const char *code; const char *name; int category; int debit; const char *parent; };
+    struct Account
+    {
+        const char *code;
+        const char *name;
+        int category;
+        int debit;
+        const char *parent;
+    };
     const Account expected[] = {
-        {"1001", "库存现金", 1, 1, nullptr},
-        {"1602", "累计折旧", 1, 0, nullptr},
-        {"2211001", "工资", 2, 0, "2211"},
-        {"2221001", "应交增值税", 2, 0, "2221"},
-        {"3103", "本年利润", 3, 0, nullptr},
-        {"5403", "税金及附加", 5, 1, nullptr},
+        {"1001", "库存现金", 1, 1, nullptr}, {"1602", "累计折旧", 1, 0, nullptr},
+        {"2211001", "工资", 2, 0, "2211"},   {"2221001", "应交增值税", 2, 0, "2221"},
+        {"3103", "本年利润", 3, 0, nullptr}, {"5403", "税金及附加", 5, 1, nullptr},
     };
     for (const Account &a : expected) {
-        QSqlQuery q = Sql::exec(db,
-                                QStringLiteral("select i.itemmc, i.zl, i.jhd, i.kmjc, p.itembm from "
-                                               "iteminfo i left join iteminfo p on p.id=i.parent "
-                                               "where i.itembm=?"),
-                                {QString::fromUtf8(a.code)});
+        QSqlQuery q =
+            Sql::exec(db,
+                      QStringLiteral("select i.itemmc, i.zl, i.jhd, i.kmjc, p.itembm from "
+                                     "iteminfo i left join iteminfo p on p.id=i.parent "
+                                     "where i.itembm=?"),
+                      {QString::fromUtf8(a.code)});
         ASSERT_TRUE(q.next()) << a.code;
         EXPECT_EQ(q.value(0).toString(), QString::fromUtf8(a.name));
         EXPECT_EQ(q.value(1).toInt(), a.category) << a.code;
@@ -197,8 +206,8 @@ TEST(AccountSetStore, AmountsDefaultToZeroAndAVoucherLineIdentityIsUnique)
     TestBooks books;
     auto conn = books.open(books.createSet().code);
     const QSqlDatabase db = conn->db();
-    const QString insert =
-        QStringLiteral("insert into account (kjnf,kjyf,pzbh,pzfl,itembm) values (2024,3,1,1,'1001')");
+    const QString insert = QStringLiteral(
+        "insert into account (kjnf,kjyf,pzbh,pzfl,itembm) values (2024,3,1,1,'1001')");
     Sql::exec(db, insert);
     const QVariant debit = Sql::scalar(db, QStringLiteral("select jfje from account"));
     EXPECT_FALSE(debit.isNull());
@@ -220,5 +229,6 @@ TEST(AccountSetStore, AStaleTemplateIsRebuilt)
     }
     auto conn = books.open(books.createSet().code);
     EXPECT_EQ(TemplateBuilder::versionOf(conn->db()), TemplateBuilder::version());
-    EXPECT_GT(Sql::scalar(conn->db(), QStringLiteral("select count(*) from iteminfo")).toInt(), 100);
+    EXPECT_GT(Sql::scalar(conn->db(), QStringLiteral("select count(*) from iteminfo")).toInt(),
+              100);
 }

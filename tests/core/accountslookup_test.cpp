@@ -128,7 +128,8 @@ TEST_F(AccountLookupTest, FullNamesWalkFromLevelOneDown)
 {
     EXPECT_EQ(AccountFullName(QString()), QString());
     EXPECT_EQ(AccountFullName(QStringLiteral("1002")), QStringLiteral("1002  银行存款"));
-    EXPECT_EQ(AccountFullName(QStringLiteral("1002001")), QStringLiteral("1002001  银行存款/基本户"));
+    EXPECT_EQ(AccountFullName(QStringLiteral("1002001")),
+              QStringLiteral("1002001  银行存款/基本户"));
     addAccount(QStringLiteral("100200101"), QStringLiteral("工行'人民币%"), 3);
     EXPECT_EQ(AccountFullName(QStringLiteral("100200101")),
               QStringLiteral("100200101  银行存款/基本户/工行'人民币%"));

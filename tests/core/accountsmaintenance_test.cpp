@@ -70,14 +70,15 @@ protected:
     void setBalances(int year, const QString &code, Money ncye, Money jf3, Money df3, Money wbjf3)
     {
         if (count(QStringLiteral("select count(*) from account_ye where kjnf=? and itembm=?"),
-                  {year, code}) == 0)
+                  {year, code})
+            == 0)
             Sql::exec(db(), QStringLiteral("insert into account_ye (kjnf,itembm) values (?,?)"),
                       {year, code});
         Sql::exec(db(),
                   QStringLiteral("update account_ye set ncye=?, jf3=?, df3=?, wbjf3=? "
                                  "where kjnf=? and itembm=?"),
-                  {ncye.toSqlValue(), jf3.toSqlValue(), df3.toSqlValue(), wbjf3.toSqlValue(),
-                   year, code});
+                  {ncye.toSqlValue(), jf3.toSqlValue(), df3.toSqlValue(), wbjf3.toSqlValue(), year,
+                   code});
     }
     ChartOfAccounts::Draft newDraft(const QString &code, const QString &name)
     {
@@ -236,15 +237,17 @@ TEST_F(ChartOfAccountsTest, ASubAccountUnderAUsedAccountTakesOverItsLinesAndBala
     for (const char *column : {"ncye", "jf3", "df3", "wbjf3", "jf12"}) {
         for (int year : {Year - 1, Year}) {
             const QString c = QString::fromLatin1(column);
-            const qint64 own = Sql::scalar(db(), QStringLiteral("select %1 from account_ye where "
-                                                                "kjnf=? and itembm=?")
-                                                     .arg(sum.arg(c)),
+            const qint64 own = Sql::scalar(db(),
+                                           QStringLiteral("select %1 from account_ye where "
+                                                          "kjnf=? and itembm=?")
+                                               .arg(sum.arg(c)),
                                            {year, parent})
                                    .toLongLong();
             const qint64 children =
-                Sql::scalar(db(), QStringLiteral("select %1 from account_ye where kjnf=? and "
-                                                 "itembm like '1001_%'")
-                                      .arg(sum.arg(c)),
+                Sql::scalar(db(),
+                            QStringLiteral("select %1 from account_ye where kjnf=? and "
+                                           "itembm like '1001_%'")
+                                .arg(sum.arg(c)),
                             {year})
                     .toLongLong();
             EXPECT_EQ(own, children) << column << ' ' << year;
@@ -298,10 +301,8 @@ TEST_F(ChartOfAccountsTest, DeletionRulesRunInOrder)
         const QString &message;
     };
     const Case refused[] = {
-        {"1002", ChartOfAccounts::IsSummaryAccount},
-        {"1001", ChartOfAccounts::UsedByVouchers},
-        {"1012", ChartOfAccounts::UsedByDepartments},
-        {"1101", ChartOfAccounts::UsedByProjects},
+        {"1002", ChartOfAccounts::IsSummaryAccount},  {"1001", ChartOfAccounts::UsedByVouchers},
+        {"1012", ChartOfAccounts::UsedByDepartments}, {"1101", ChartOfAccounts::UsedByProjects},
         {"1121", ChartOfAccounts::UsedByDepartments},
     };
     for (const Case &c : refused) {

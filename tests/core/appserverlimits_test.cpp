@@ -72,8 +72,7 @@ std::optional<Answer> ask(QSslSocket &socket, const LoginMeCall &call)
 AppServerClient::Reply logIn(quint16 port, const QString &user, const QString &password)
 {
     return AppServerClient::loginMe(QStringLiteral("127.0.0.1"), port, user,
-                                    Scramble(password, AppServerKey), QStringLiteral("WS01"),
-                                    3000);
+                                    Scramble(password, AppServerKey), QStringLiteral("WS01"), 3000);
 }
 
 } // namespace
@@ -223,8 +222,8 @@ TEST(AppServerLimits, LogLinesShowNamesEscapedAndCutShort)
     QStringList lines;
     handler.setLog([&](const QString &line) { lines.append(line); });
     AppServerPeer peer;
-    LoginMeCall forged = loginCall(QStringLiteral("x\nLoginMe_FN admin from WS01: accepted"),
-                                   QStringLiteral("pw"));
+    LoginMeCall forged =
+        loginCall(QStringLiteral("x\nLoginMe_FN admin from WS01: accepted"), QStringLiteral("pw"));
     forged.computerName = QString(100000, u'W');
     handler.handle(callMessage(LoginMeMethod, forged.arguments()), peer);
     ASSERT_EQ(lines.size(), 1);
@@ -268,8 +267,7 @@ TEST(AppServerLimits, LivesThroughRunningOutOfDescriptors)
     program.start(QStringLiteral(LANX_APPSERVER_PATH),
                   {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--users"), users,
                    QStringLiteral("--cert"), certificate.certificate(), QStringLiteral("--key"),
-                   certificate.key(), QStringLiteral("--max-connections"),
-                   QStringLiteral("1000")});
+                   certificate.key(), QStringLiteral("--max-connections"), QStringLiteral("1000")});
     ASSERT_TRUE(program.waitForStarted(10000));
     ASSERT_TRUE(program.waitForReadyRead(10000)) << program.readAllStandardError().toStdString();
     const quint16 port = quint16(program.readLine().trimmed().toUInt());
@@ -294,8 +292,7 @@ TEST(AppServerLimits, LivesThroughRunningOutOfDescriptors)
     AppServerClient::Reply reply;
     reply.failure = AppServerClient::Failure::NoAnswer;
     for (const QDeadlineTimer deadline(15000); !reply.answered() && !deadline.hasExpired();) {
-        reply = AppServerClient::loginMe(QStringLiteral("127.0.0.1"), port,
-                                         QStringLiteral("admin"),
+        reply = AppServerClient::loginMe(QStringLiteral("127.0.0.1"), port, QStringLiteral("admin"),
                                          Scramble(QStringLiteral("pw"), AppServerKey),
                                          QStringLiteral("WS01"), 1000);
         if (!reply.answered())

@@ -116,8 +116,8 @@ quint16 closedPort()
 class AppServerLoginTest : public ::testing::Test
 {
 protected:
-    AppServerLoginRequest request(const QString &host, const QString &user,
-                                  const QString &password, const QString &testServer = {})
+    AppServerLoginRequest request(const QString &host, const QString &user, const QString &password,
+                                  const QString &testServer = {})
     {
         AppServerLoginRequest r;
         r.hostText = host;
@@ -226,29 +226,30 @@ TEST_F(AppServerLoginTest, FallsBackToTheSecondHostAndEndsWhenNoneAnswers)
         request(QStringLiteral("127.0.0.2"), QStringLiteral("admin"), QStringLiteral("秘密 pw")));
     EXPECT_EQ(alone.kind, AppServerLoginResult::Kind::Unreachable);
     EXPECT_EQ(alone.messages,
-              (QStringList{QStringLiteral("不能连接应用服务器，请确定：1.应用服务器是否启动及网络是否畅通，"
-                                          "2.重新启动系统，3.重新安装系统"),
-                           NoConnection}));
+              (QStringList{
+                  QStringLiteral("不能连接应用服务器，请确定：1.应用服务器是否启动及网络是否畅通，"
+                                 "2.重新启动系统，3.重新安装系统"),
+                  NoConnection}));
     EXPECT_TRUE(alone.endsProgram);
     EXPECT_EQ(AppServerSettings::read(m_home.path()).serverName, QStringLiteral("127.0.0.2"));
 
-    const AppServerLoginResult fallback = AppServerLogin::logIn(request(
-        QStringLiteral("127.0.0.2"), QStringLiteral("admin"), QStringLiteral("秘密 pw"),
-        QStringLiteral("127.0.0.1")));
+    const AppServerLoginResult fallback =
+        AppServerLogin::logIn(request(QStringLiteral("127.0.0.2"), QStringLiteral("admin"),
+                                      QStringLiteral("秘密 pw"), QStringLiteral("127.0.0.1")));
     ASSERT_EQ(fallback.kind, AppServerLoginResult::Kind::LoggedIn);
     EXPECT_EQ(fallback.host, QStringLiteral("127.0.0.1"));
     // The database server is the host that answered, not the one that could not be reached.
     EXPECT_EQ(fallback.connection.server, QStringLiteral("127.0.0.1"));
 
-    const AppServerLoginResult byName = AppServerLogin::logIn(request(
-        QStringLiteral("127.0.0.2"), QStringLiteral("admin"), QStringLiteral("秘密 pw"),
-        QStringLiteral("localhost")));
+    const AppServerLoginResult byName =
+        AppServerLogin::logIn(request(QStringLiteral("127.0.0.2"), QStringLiteral("admin"),
+                                      QStringLiteral("秘密 pw"), QStringLiteral("localhost")));
     ASSERT_EQ(byName.kind, AppServerLoginResult::Kind::LoggedIn);
     EXPECT_EQ(byName.connection.server, QStringLiteral("dbhost"));
 
-    const AppServerLoginResult neither = AppServerLogin::logIn(request(
-        QStringLiteral("127.0.0.2"), QStringLiteral("admin"), QStringLiteral("秘密 pw"),
-        QStringLiteral("127.0.0.3")));
+    const AppServerLoginResult neither =
+        AppServerLogin::logIn(request(QStringLiteral("127.0.0.2"), QStringLiteral("admin"),
+                                      QStringLiteral("秘密 pw"), QStringLiteral("127.0.0.3")));
     EXPECT_EQ(neither.kind, AppServerLoginResult::Kind::Unreachable);
     EXPECT_EQ(neither.messages, (QStringList{QStringLiteral("不能连接应用服务器"), NoConnection}));
     EXPECT_TRUE(neither.endsProgram);
@@ -279,8 +280,8 @@ TEST_F(AppServerLoginTest, PinsTheServersCertificateAndRefusesAnotherOne)
     EXPECT_FALSE(refused.endsProgram);
     ASSERT_EQ(refused.messages.size(), 1);
     const QString message = refused.messages.first();
-    EXPECT_TRUE(message.startsWith(QStringLiteral("应用服务器 %1 出示的证书与第一次连接时记下的不同")
-                                       .arg(key)))
+    EXPECT_TRUE(message.startsWith(
+        QStringLiteral("应用服务器 %1 出示的证书与第一次连接时记下的不同").arg(key)))
         << message.toStdString();
     EXPECT_TRUE(message.contains(other) && message.contains(served)) << message.toStdString();
     // The fallback host is not tried in its place, and the pin is not replaced.
@@ -297,9 +298,9 @@ TEST(AppServerClient, NothingOnTheWireCanBeRead)
     AppServerThread server(testUsers());
     WireTap tap(server.port());
     const QString scrambled = Scramble(QStringLiteral("秘密 pw"), AppServerKey);
-    const AppServerClient::Reply reply = AppServerClient::loginMe(
-        QStringLiteral("127.0.0.1"), tap.port(), QStringLiteral("admin"), scrambled,
-        QStringLiteral("WS01"), 5000);
+    const AppServerClient::Reply reply =
+        AppServerClient::loginMe(QStringLiteral("127.0.0.1"), tap.port(), QStringLiteral("admin"),
+                                 scrambled, QStringLiteral("WS01"), 5000);
     ASSERT_TRUE(reply.answered()) << reply.error.toStdString();
     EXPECT_EQ(reply.call.count, 1);
     const QByteArray seen = tap.seen();
@@ -436,8 +437,9 @@ TEST(AppServerProgram, ServesTheUsersOfItsFile)
                        .toUtf8());
     }
     QProcess program;
-    program.start(QStringLiteral(LANX_APPSERVER_PATH), {QStringLiteral("--port"), QStringLiteral("0"),
-                                                         QStringLiteral("--users"), users});
+    program.start(
+        QStringLiteral(LANX_APPSERVER_PATH),
+        {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--users"), users});
     ASSERT_TRUE(program.waitForStarted(10000));
     ASSERT_TRUE(program.waitForReadyRead(10000)) << program.readAllStandardError().toStdString();
     const quint16 port = quint16(program.readLine().trimmed().toUInt());

@@ -50,8 +50,7 @@ public:
 
     explicit AppServerThread(const QList<AppServerUser> &users)
         : AppServerThread(users, Options())
-    {
-    }
+    {}
 
     AppServerThread(const QList<AppServerUser> &users, const Options &options)
     {
@@ -91,7 +90,8 @@ public:
     }
 
 private:
-    template <typename F> void run(F &&f)
+    template <typename F>
+    void run(F &&f)
     {
         QMetaObject::invokeMethod(m_context, std::forward<F>(f), Qt::BlockingQueuedConnection);
     }

@@ -76,40 +76,49 @@ TEST(CliSets, InitialisesAndShowsASetAndLogsOperatorsIn)
                      + books.cliAdministrator())
                   .status,
               0);
-    const CliRun init = runCli(connection + QStringList{"sets", "init", "lanx2", "--year", "2008",
-                                                        "--month", "3", "--levels", "4-3-3-2-2-2",
-                                                        "--same-reviewer"});
+    const CliRun init = runCli(connection
+                               + QStringList{"sets", "init", "lanx2", "--year", "2008", "--month",
+                                             "3", "--levels", "4-3-3-2-2-2", "--same-reviewer"});
     ASSERT_EQ(init.status, 0) << init.err.toStdString();
-    EXPECT_EQ(runCli(connection + QStringList{"sets", "init", "lanx2", "--year", "2009", "--month", "1"}).status, 1);
+    EXPECT_EQ(
+        runCli(connection + QStringList{"sets", "init", "lanx2", "--year", "2009", "--month", "1"})
+            .status,
+        1);
 
     const QStringList admin = {"--set", "lanx2", "--operator", "管理员"};
     const CliRun info = runCli(connection + QStringList{"sets", "info"} + admin);
     ASSERT_EQ(info.status, 0) << info.err.toStdString();
-    EXPECT_EQ(info.out, QStringLiteral("code\tztmc\tqykjnf\tqykjyf\tkjnf\tkjyf\tkmcd\tbz1\tbz2\tbz3\n"
-                                       "lanx2\t乙\t2008\t3\t2008\t3\t4-3-3-2-2-2\t1\t0\t0\n"));
+    EXPECT_EQ(info.out,
+              QStringLiteral("code\tztmc\tqykjnf\tqykjyf\tkjnf\tkjyf\tkmcd\tbz1\tbz2\tbz3\n"
+                             "lanx2\t乙\t2008\t3\t2008\t3\t4-3-3-2-2-2\t1\t0\t0\n"));
     // The reminder of the empty password is for whoever asks for it; a script stays quiet.
     EXPECT_EQ(info.err, QString());
     const CliRun verbose = runCli(connection + QStringList{"sets", "info", "--verbose"} + admin);
     EXPECT_EQ(verbose.err, QStringLiteral("当前密码为空，请尽快修改用户密码\n"));
 
-    const CliRun added = runCli(connection + QStringList{"operators", "add", "会计", "--new-password",
-                                                         "p'w\"1", "--rights", "bz1,bz2"} + admin);
+    const CliRun added = runCli(
+        connection
+        + QStringList{"operators", "add", "会计", "--new-password", "p'w\"1", "--rights", "bz1,bz2"}
+        + admin);
     ASSERT_EQ(added.status, 0) << added.err.toStdString();
     EXPECT_EQ(added.out, QStringLiteral("id\tname\n2\t会计\n"));
 
     const QStringList clerk = {"--set", "lanx2", "--operator", "会计", "--password", "p'w\"1"};
-    const CliRun wrong = runCli(connection + QStringList{"sets", "info", "--set", "lanx2",
-                                                         "--operator", "会计", "--password", "pw"});
+    const CliRun wrong = runCli(
+        connection
+        + QStringList{"sets", "info", "--set", "lanx2", "--operator", "会计", "--password", "pw"});
     EXPECT_EQ(wrong.status, 1);
     EXPECT_EQ(wrong.err, QStringLiteral("密码不正确，不能打开财务系统！   \n"));
     const CliRun noRight = runCli(connection + QStringList{"operators", "list"} + clerk);
     EXPECT_EQ(noRight.status, 1);
     EXPECT_EQ(noRight.err, QStringLiteral("您没有使用授权！若需要请与管理员协商\n"));
 
-    const CliRun passwd = runCli(connection + QStringList{"operators", "passwd", "--new", "新密码 "} + clerk);
+    const CliRun passwd =
+        runCli(connection + QStringList{"operators", "passwd", "--new", "新密码 "} + clerk);
     ASSERT_EQ(passwd.status, 0) << passwd.err.toStdString();
-    const CliRun relogin = runCli(connection + QStringList{"sets", "info", "--set", "lanx2",
-                                                           "--operator", "会计", "--password", "新密码"});
+    const CliRun relogin = runCli(connection
+                                  + QStringList{"sets", "info", "--set", "lanx2", "--operator",
+                                                "会计", "--password", "新密码"});
     EXPECT_EQ(relogin.status, 0) << "the new password is stored trimmed";
 
     const CliRun listed = runCli(connection + QStringList{"operators", "list"} + admin);
@@ -125,10 +134,11 @@ TEST(CliSets, BacksUpAndRestoresASet)
     const QString file = books.home() + QStringLiteral("/out/备份.bak");
     QDir().mkpath(books.home() + QStringLiteral("/out"));
     const QStringList admin = books.cliAdministrator();
-    const CliRun backup = runCli(connection + QStringList{"sets", "backup", "--file", file} + admin);
+    const CliRun backup =
+        runCli(connection + QStringList{"sets", "backup", "--file", file} + admin);
     ASSERT_EQ(backup.status, 0) << backup.err.toStdString();
-    const CliRun restored = runCli(connection + QStringList{"sets", "restore", "--file", file,
-                                                            "--name", "副本"} + admin);
+    const CliRun restored = runCli(
+        connection + QStringList{"sets", "restore", "--file", file, "--name", "副本"} + admin);
     ASSERT_EQ(restored.status, 0) << restored.err.toStdString();
     EXPECT_EQ(restored.out, QStringLiteral("id\tcode\tztmc\n2\tlanx2\t副本\n"));
     // The log entry is written once the backup is complete, so it is not in the copy.
@@ -137,8 +147,9 @@ TEST(CliSets, BacksUpAndRestoresASet)
               QStringLiteral("完成备份"));
     auto copy = books.open(QStringLiteral("lanx2"));
     EXPECT_EQ(Sql::scalar(copy->db(), QStringLiteral("select count(*) from Oplog")).toInt(), 0);
-    const CliRun junk = runCli(connection + QStringList{"sets", "restore", "--file", LANX_CLI_PATH,
-                                                        "--name", "坏"} + admin);
+    const CliRun junk =
+        runCli(connection + QStringList{"sets", "restore", "--file", LANX_CLI_PATH, "--name", "坏"}
+               + admin);
     EXPECT_EQ(junk.status, 1);
 }
 
@@ -158,7 +169,8 @@ TEST(CliUsage, CommandLinesAndTheirExitStatuses)
     qputenv("LANX_HOME", QFile::encodeName(decoy.path()));
     const auto restoreHome = qScopeGuard([] { qunsetenv("LANX_HOME"); });
 
-    const QString sets = QStringLiteral("id\tcode\tztmc\n1\tV8_URU_ZEZ\t企业财务帐套\n2\tlanx2\t乙\n");
+    const QString sets =
+        QStringLiteral("id\tcode\tztmc\n1\tV8_URU_ZEZ\t企业财务帐套\n2\tlanx2\t乙\n");
     const QString info =
         QStringLiteral("code\tztmc\tqykjnf\tqykjyf\tkjnf\tkjyf\tkmcd\tbz1\tbz2\tbz3\n"
                        "lanx2\t乙\t2024\t1\t2024\t1\t4-3-2-2-2-2\t0\t0\t0\n");
@@ -185,20 +197,32 @@ TEST(CliUsage, CommandLinesAndTheirExitStatuses)
         {{"@", "sets", "create", "--name"}, 2, {}, "选项 --name 缺少取值\n"},
         {{"@", "--name", "丙", "sets", "create"}, 2, {}, "选项 --name 须写在命令之后\n"},
         {{"@", "sets", "--name", "丙", "create"}, 2, {}, "选项 --name 须写在命令之后\n"},
-        {{"@", "sets", "create", "--name", "丙", "--name", "丁"}, 2, {}, "选项 --name 只能给一次\n"},
+        {{"@", "sets", "create", "--name", "丙", "--name", "丁"},
+         2,
+         {},
+         "选项 --name 只能给一次\n"},
         {{"@", "sets", "list", "@"}, 2, {}, "选项 --home 只能给一次\n"},
         {{"@", "sets", "drop", "lanx2", "--yes=no"}, 2, {}, "选项 --yes 不带取值\n"},
-        {{"@", "sets", "init", "lanx2", "--year", "abc", "--month", "1"}, 2, {},
+        {{"@", "sets", "init", "lanx2", "--year", "abc", "--month", "1"},
+         2,
+         {},
          "选项 --year 须为整数：abc\n"},
-        {{"@", "vouchers", "list", "--year", "2024", "--month", "五"}, 2, {},
+        {{"@", "vouchers", "list", "--year", "2024", "--month", "五"},
+         2,
+         {},
          "选项 --month 须为整数：五\n"},
         {{"@", "ledger", "balances"}, 2, {}, "未知的命令组：ledger\n"},
         {{"@", "sets", "purge"}, 2, {}, "未知的命令：sets purge\n"},
-        {{"@", "dict", "departments", "purge", "01"}, 2, {}, "未知的命令：dict departments purge\n"},
+        {{"@", "dict", "departments", "purge", "01"},
+         2,
+         {},
+         "未知的命令：dict departments purge\n"},
         {{"@", "sets"}, 2, {}, "用法：lanx-cli [连接选项] <组> <命令> [参数]\n"},
         {{"--provider", "oracle", "sets", "list"}, 2, {}, "不支持的数据库类型：oracle\n"},
         {{"--provider", "postgresql", "--server", "127.0.0.1:abc", "--user", "x", "sets", "list"},
-         2, {}, "服务器地址无效：127.0.0.1:abc\n"},
+         2,
+         {},
+         "服务器地址无效：127.0.0.1:abc\n"},
         {{"@", "sets", "list"}, 3, {}, "无法写出结果：标准输出写入失败\n", "/dev/full"},
     };
     const QStringList connection = books.cliConnectionOptions();
@@ -224,8 +248,10 @@ TEST(CliLogin, SetCommandsAskWhatTheScreensAsk)
     const QStringList connection = books.cliConnectionOptions();
     const QStringList admin = books.cliAdministrator();
     books.createSet(QStringLiteral("未初始化")); // lanx2, still at 1900
-    ASSERT_EQ(runCli(connection + QStringList{"operators", "add", "会计", "--new-password", "pw",
-                                              "--rights", "bz1,bz2,bz13,bz14,bz15"} + admin)
+    ASSERT_EQ(runCli(connection
+                     + QStringList{"operators", "add", "会计", "--new-password", "pw", "--rights",
+                                   "bz1,bz2,bz13,bz14,bz15"}
+                     + admin)
                   .status,
               0);
     const QStringList clerk = {"--operator", "会计", "--password", "pw"};
@@ -241,7 +267,9 @@ TEST(CliLogin, SetCommandsAskWhatTheScreensAsk)
     };
     const Case cases[] = {
         {QStringList{"vouchers", "add", "--date", "2024-02-01", "--line", "a|1001|1|", "--line",
-                     "b|1002||1"} + lanx2Admin, 1, notInitialised},
+                     "b|1002||1"}
+             + lanx2Admin,
+         1, notInitialised},
         {QStringList{"sets", "info"} + lanx2Admin, 1, notInitialised},
         {QStringList{"sets", "backup"} + lanx2Admin, 1, notInitialised},
         {{"sets", "create", "--name", "乙"}, 2, {}},
@@ -249,10 +277,13 @@ TEST(CliLogin, SetCommandsAskWhatTheScreensAsk)
         {QStringList{"sets", "restore", "--file", missing, "--name", "乙"} + clerk, 1, noRight},
         {QStringList{"sets", "restore", "--file", missing, "--name", "乙"} + admin, 3,
          QStringLiteral("备份文件不存在：%1\n").arg(missing)},
-        {{"sets", "drop", "lanx2", "--operator", "管理员"}, 1, QStringLiteral("确实要删除吗?    \n")},
+        {{"sets", "drop", "lanx2", "--operator", "管理员"},
+         1,
+         QStringLiteral("确实要删除吗?    \n")},
         {{"sets", "drop", "lanx2", "--yes"}, 2, {}},
         {{"sets", "drop", "lanx2", "--yes", "--set", "V8_URU_ZEZ", "--operator", "管理员"}, 2, {}},
-        {{"sets", "drop", "lanx2", "--yes", "--operator", "管理员", "--password", "x"}, 1,
+        {{"sets", "drop", "lanx2", "--yes", "--operator", "管理员", "--password", "x"},
+         1,
          QStringLiteral("密码不正确，不能打开财务系统！   \n")},
     };
     for (const Case &c : cases) {

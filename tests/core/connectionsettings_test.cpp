@@ -46,6 +46,6 @@ TEST(ConnectionSettings, RefusesForeignConnectionStrings)
     EXPECT_TRUE(error.contains(QStringLiteral("SQLOLEDB.1")));
     EXPECT_FALSE(ConnectionSettings::parse(QStringLiteral("Data Source=x;Initial Catalog=y"),
                                            &catalog, &error));
-    EXPECT_FALSE(ConnectionSettings::parse(QStringLiteral("Provider=SQLite;Port=abc;"), &catalog,
-                                           &error));
+    EXPECT_FALSE(
+        ConnectionSettings::parse(QStringLiteral("Provider=SQLite;Port=abc;"), &catalog, &error));
 }

@@ -55,11 +55,13 @@ TEST_F(DictTest, SummariesAreGroupsAndPhrasesOnly)
 
     EXPECT_EQ(Summaries::add(db(), phrase.value(), QStringLiteral("x")).message(),
               QStringLiteral("摘要最多2级。"));
-    EXPECT_EQ(Summaries::canAddChild(db(), phrase.value()).message(), QStringLiteral("摘要最多2级。"));
+    EXPECT_EQ(Summaries::canAddChild(db(), phrase.value()).message(),
+              QStringLiteral("摘要最多2级。"));
     EXPECT_TRUE(Summaries::canAddChild(db(), group.value()).ok());
     EXPECT_EQ(Summaries::add(db(), group.value(), QStringLiteral("  ")).message(),
               QStringLiteral("请输入摘要"));
-    EXPECT_EQ(Summaries::update(db(), phrase.value(), QString()).message(), QStringLiteral("请输入摘要"));
+    EXPECT_EQ(Summaries::update(db(), phrase.value(), QString()).message(),
+              QStringLiteral("请输入摘要"));
 
     const QList<Summaries::Summary> rows = Summaries::list(db());
     ASSERT_EQ(rows.size(), 2);
@@ -81,9 +83,11 @@ TEST_F(DictTest, CurrenciesHaveUniqueNamesAndStayWhileAccountsNameThem)
     ASSERT_TRUE(Currencies::add(db(), QStringLiteral("日元'%"), 0).ok());
     EXPECT_EQ(Currencies::add(db(), QStringLiteral("USD"), 7).message(),
               QStringLiteral("币种名称重复,请重新输入。"));
-    EXPECT_EQ(Currencies::add(db(), QStringLiteral("  "), 7).message(), QStringLiteral("请输入币种名称。"));
-    EXPECT_EQ(Currencies::update(db(), QStringLiteral("日元'%"), QStringLiteral("USD"), 0).message(),
-              QStringLiteral("币种名称重复,请重新输入。"));
+    EXPECT_EQ(Currencies::add(db(), QStringLiteral("  "), 7).message(),
+              QStringLiteral("请输入币种名称。"));
+    EXPECT_EQ(
+        Currencies::update(db(), QStringLiteral("日元'%"), QStringLiteral("USD"), 0).message(),
+        QStringLiteral("币种名称重复,请重新输入。"));
     EXPECT_TRUE(Currencies::update(db(), QStringLiteral("USD"), QStringLiteral("USD"), 6.9).ok())
         << "its own name is no duplicate";
 
@@ -93,12 +97,15 @@ TEST_F(DictTest, CurrenciesHaveUniqueNamesAndStayWhileAccountsNameThem)
     EXPECT_DOUBLE_EQ(all.at(0).hl, 6.9);
     EXPECT_EQ(all.at(1).name, QStringLiteral("日元'%"));
 
-    Sql::exec(db(), QStringLiteral("update iteminfo set wbhs = 1, wbmc = 'USD' where itembm = '1002001'"));
-    EXPECT_EQ(Currencies::remove(db(), QStringLiteral("USD")).message(), QStringLiteral("已使用不能删除。"));
+    Sql::exec(db(), QStringLiteral(
+                        "update iteminfo set wbhs = 1, wbmc = 'USD' where itembm = '1002001'"));
+    EXPECT_EQ(Currencies::remove(db(), QStringLiteral("USD")).message(),
+              QStringLiteral("已使用不能删除。"));
     EXPECT_TRUE(Currencies::update(db(), QStringLiteral("USD"), QStringLiteral("美元"), 6.9).ok());
-    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select wbmc from iteminfo where itembm = '1002001'"))
-                  .toString(),
-              QStringLiteral("USD"))
+    EXPECT_EQ(
+        Sql::scalar(db(), QStringLiteral("select wbmc from iteminfo where itembm = '1002001'"))
+            .toString(),
+        QStringLiteral("USD"))
         << "accounts keep the name they were given";
     EXPECT_TRUE(Currencies::remove(db(), QStringLiteral("日元'%")).ok());
     EXPECT_EQ(count(QStringLiteral("moneyhl")), 1);
@@ -115,9 +122,12 @@ TEST(CurrencyRate, ShowsUpToSixDecimals)
 
 TEST_F(DictTest, DepartmentsHaveThreeLevelsOfTwoDigits)
 {
-    ASSERT_EQ(Departments::save(db(), QString(), QStringLiteral(" 01"), QStringLiteral("总部")).value(),
-              QStringLiteral("01"));
-    ASSERT_TRUE(Departments::save(db(), QStringLiteral("01"), QStringLiteral("01"), QStringLiteral("财务部")).ok());
+    ASSERT_EQ(
+        Departments::save(db(), QString(), QStringLiteral(" 01"), QStringLiteral("总部")).value(),
+        QStringLiteral("01"));
+    ASSERT_TRUE(Departments::save(db(), QStringLiteral("01"), QStringLiteral("01"),
+                                  QStringLiteral("财务部"))
+                    .ok());
     ASSERT_TRUE(Departments::add(db(), QStringLiteral("0102"), QStringLiteral("销售部")).ok());
     ASSERT_TRUE(Departments::add(db(), QStringLiteral("010201"), QStringLiteral("华东'组%")).ok());
     ASSERT_TRUE(Departments::add(db(), QStringLiteral("02"), QStringLiteral("分厂")).ok());
@@ -130,12 +140,9 @@ TEST_F(DictTest, DepartmentsHaveThreeLevelsOfTwoDigits)
         const char *refusal;
     };
     const Case refused[] = {
-        {"", "1", "甲", "每级编码长度为2位"},
-        {"", "123", "甲", "每级编码长度为2位"},
-        {"", "1a", "甲", "部门编码只能由数字组成"},
-        {"", "03", " ", "请输入部门名称"},
-        {"01", "01", "重复", "编码已经被使用"},
-        {"010201", "01", "第四级", "代码最多3级。"},
+        {"", "1", "甲", "每级编码长度为2位"},       {"", "123", "甲", "每级编码长度为2位"},
+        {"", "1a", "甲", "部门编码只能由数字组成"}, {"", "03", " ", "请输入部门名称"},
+        {"01", "01", "重复", "编码已经被使用"},     {"010201", "01", "第四级", "代码最多3级。"},
         {"09", "01", "无上级", "上级部门不存在。"},
     };
     for (const Case &c : refused) {
@@ -145,8 +152,9 @@ TEST_F(DictTest, DepartmentsHaveThreeLevelsOfTwoDigits)
                   QString::fromUtf8(c.refusal))
             << c.parent << c.segment;
     }
-    EXPECT_EQ(Departments::add(db(), QStringLiteral("01020101"), QStringLiteral("第四级")).message(),
-              QStringLiteral("代码最多3级。"));
+    EXPECT_EQ(
+        Departments::add(db(), QStringLiteral("01020101"), QStringLiteral("第四级")).message(),
+        QStringLiteral("代码最多3级。"));
     EXPECT_EQ(Departments::add(db(), QStringLiteral("010"), QStringLiteral("单数")).message(),
               QStringLiteral("每级编码长度为2位"));
     EXPECT_EQ(Departments::canAddChild(db(), QStringLiteral("010201")).message(),
@@ -194,10 +202,12 @@ TEST_F(DictTest, DepartmentCodesChangeOnlyWhileNothingNamesThem)
                     .ok());
     EXPECT_FALSE(Departments::codeChangeable(db(), QStringLiteral("02")));
     EXPECT_TRUE(Departments::codeChangeable(db(), QStringLiteral("0201")));
-    Sql::exec(db(), QStringLiteral("insert into gz_YGInfo (ygbh, name, bmbm) values ('001', '张三', '0201')"));
+    Sql::exec(db(), QStringLiteral(
+                        "insert into gz_YGInfo (ygbh, name, bmbm) values ('001', '张三', '0201')"));
     EXPECT_FALSE(Departments::codeChangeable(db(), QStringLiteral("0201")));
-    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select bmmc from bmbm where bmbm = '02'")).toString(),
-              QStringLiteral("一分厂"));
+    EXPECT_EQ(
+        Sql::scalar(db(), QStringLiteral("select bmmc from bmbm where bmbm = '02'")).toString(),
+        QStringLiteral("一分厂"));
 }
 
 TEST_F(DictTest, DepartmentDeletionRulesInTheirOrder)
@@ -211,8 +221,9 @@ TEST_F(DictTest, DepartmentDeletionRulesInTheirOrder)
     const Case cases[] = {
         {"01", "insert into bmbm (bmbm, bmmc, parent) values ('0101', '下级', 1)",
          "     不能删除汇总编码。"},
-        {"02", "insert into account (kjnf, kjyf, pzbh, pzfl, itembm, bmbm) "
-               "values (2008, 3, 1, 1, '6602', '%1')",
+        {"02",
+         "insert into account (kjnf, kjyf, pzbh, pzfl, itembm, bmbm) "
+         "values (2008, 3, 1, 1, '6602', '%1')",
          "     编码已用不能删除。"},
         {"03", "insert into bmqc (kjnf, bmbm, itembm, qcye) values (2009, '%1', '6602', 1)",
          "已用不能删除。"},
@@ -242,14 +253,16 @@ TEST_F(DictTest, ProjectsHaveShortUniqueCodes)
 {
     ASSERT_EQ(Projects::save(db(), QStringLiteral(" A1 "), QStringLiteral("甲'项目 100%")).value(),
               QStringLiteral("A1"));
-    ASSERT_TRUE(Projects::save(db(), QStringLiteral("02"), QString()).ok()) << "a name may be empty";
+    ASSERT_TRUE(Projects::save(db(), QStringLiteral("02"), QString()).ok())
+        << "a name may be empty";
     EXPECT_EQ(Projects::save(db(), QStringLiteral("003"), QStringLiteral("丙")).message(),
               QStringLiteral("项目编码最多2位。"));
     EXPECT_EQ(Projects::save(db(), QStringLiteral(" "), QStringLiteral("丙")).message(),
               QStringLiteral("请输入编码。"));
     EXPECT_EQ(Projects::save(db(), QStringLiteral("A1"), QStringLiteral("丙")).message(),
               QStringLiteral("编码重复,请重新输入。"));
-    EXPECT_EQ(Projects::save(db(), QStringLiteral("02"), QStringLiteral("丙"), QStringLiteral("A1")).message(),
+    EXPECT_EQ(Projects::save(db(), QStringLiteral("02"), QStringLiteral("丙"), QStringLiteral("A1"))
+                  .message(),
               QStringLiteral("编码重复,请重新输入。"));
 
     const QList<Projects::Project> all = Projects::list(db());
@@ -260,16 +273,24 @@ TEST_F(DictTest, ProjectsHaveShortUniqueCodes)
 
     // A project on voucher lines or with openings is neither deleted nor renumbered.
     voucherLine(QString(), QStringLiteral("A1"));
-    Sql::exec(db(), QStringLiteral("insert into xmqc (kjnf, xmbm, itembm, qcye) values (2009, '02', '5001', 1)"));
-    EXPECT_EQ(Projects::remove(db(), QStringLiteral("A1")).message(), QStringLiteral("已使用不能删除。"));
-    EXPECT_EQ(Projects::remove(db(), QStringLiteral("02")).message(), QStringLiteral("已使用不能删除。"));
-    EXPECT_EQ(Projects::save(db(), QStringLiteral("B1"), QStringLiteral("甲"), QStringLiteral("A1")).message(),
+    Sql::exec(db(),
+              QStringLiteral(
+                  "insert into xmqc (kjnf, xmbm, itembm, qcye) values (2009, '02', '5001', 1)"));
+    EXPECT_EQ(Projects::remove(db(), QStringLiteral("A1")).message(),
+              QStringLiteral("已使用不能删除。"));
+    EXPECT_EQ(Projects::remove(db(), QStringLiteral("02")).message(),
+              QStringLiteral("已使用不能删除。"));
+    EXPECT_EQ(Projects::save(db(), QStringLiteral("B1"), QStringLiteral("甲"), QStringLiteral("A1"))
+                  .message(),
               QStringLiteral("编码已用不能修改。"));
-    EXPECT_TRUE(Projects::save(db(), QStringLiteral("A1"), QStringLiteral("甲项目"), QStringLiteral("A1")).ok());
+    EXPECT_TRUE(
+        Projects::save(db(), QStringLiteral("A1"), QStringLiteral("甲项目"), QStringLiteral("A1"))
+            .ok());
     EXPECT_EQ(count(QStringLiteral("xmbm")), 2);
 
     ASSERT_TRUE(Projects::save(db(), QStringLiteral("C"), QStringLiteral("丙")).ok());
-    EXPECT_EQ(Projects::save(db(), QStringLiteral("D"), QStringLiteral("丁"), QStringLiteral("C")).value(),
+    EXPECT_EQ(Projects::save(db(), QStringLiteral("D"), QStringLiteral("丁"), QStringLiteral("C"))
+                  .value(),
               QStringLiteral("D"));
     EXPECT_TRUE(Projects::remove(db(), QStringLiteral("D")).ok());
     EXPECT_EQ(count(QStringLiteral("xmbm")), 2);
@@ -294,8 +315,14 @@ TEST(DictCli, SetsUpTheDictionariesFromAScript)
     };
     const Step steps[] = {
         {{"departments", "add", "01", "总部"}, 0, "bmbm\tbmmc\tparent\n01\t总部\t-1\n", ""},
-        {{"departments", "add", "0101", "财务'部%"}, 0, "bmbm\tbmmc\tparent\n0101\t财务'部%\t1\n", ""},
-        {{"departments", "add", "010101", "核算组"}, 0, "bmbm\tbmmc\tparent\n010101\t核算组\t101\n", ""},
+        {{"departments", "add", "0101", "财务'部%"},
+         0,
+         "bmbm\tbmmc\tparent\n0101\t财务'部%\t1\n",
+         ""},
+        {{"departments", "add", "010101", "核算组"},
+         0,
+         "bmbm\tbmmc\tparent\n010101\t核算组\t101\n",
+         ""},
         {{"departments", "add", "01010101", "第四级"}, 1, "", "代码最多3级。\n"},
         {{"departments", "add", "0101", "重复"}, 1, "", "编码已经被使用\n"},
         {{"departments", "delete", "01"}, 1, "", "     不能删除汇总编码。\n"},
@@ -322,7 +349,10 @@ TEST(DictCli, SetsUpTheDictionariesFromAScript)
         {{"currencies", "delete", "HKD", "--yes"}, 0, "", ""},
         {{"currencies", "list"}, 0, "name\thl\nUSD\t6.8\n", ""},
         {{"summaries", "add", "费用"}, 0, "id\tparent\tinfo\n1\t-1\t费用\n", ""},
-        {{"summaries", "add", "付差旅费", "--parent", "1"}, 0, "id\tparent\tinfo\n2\t1\t付差旅费\n", ""},
+        {{"summaries", "add", "付差旅费", "--parent", "1"},
+         0,
+         "id\tparent\tinfo\n2\t1\t付差旅费\n",
+         ""},
         {{"summaries", "add", "第三级", "--parent", "2"}, 1, "", "摘要最多2级。\n"},
         {{"summaries", "delete", "1"}, 1, "", "此节点是分类不能删除，请先删除分类里的数据。\n"},
         {{"summaries", "delete", "2"}, 1, "", "数据删除后不可恢复，确认要删除？\n"},

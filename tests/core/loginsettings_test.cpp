@@ -41,7 +41,7 @@ int modeOf(const QString &path)
 {
     struct stat status = {};
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777)
-                                                                      : -1;
+                                                                     : -1;
 }
 
 } // namespace
@@ -80,8 +80,8 @@ TEST_F(LoginSettings, RoundTripKeepsAnyPasswordAndWritesAnOwnerOnlyFile)
 {
     writeFile(QStringLiteral("lanx.ini"), "; kept\n[OTHER]\nkey=value\n");
     QFile::setPermissions(DbServerSettings::filePath(home()),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                              | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                              | QFileDevice::ReadOther);
     ASSERT_EQ(modeOf(DbServerSettings::filePath(home())), 0644);
 
     DbServerSettings written;
@@ -189,12 +189,11 @@ TEST_F(LoginSettings, AppServerFileReadsPortsAndKeepsWhatItDoesNotWrite)
     {
         QByteArray port;
         int expected;
-    } ports[] = {{"", 211}, {"abc", 211}, {"2110", 2110}, {" 212 ", 212},
-                 {"70000", 211}, {"-5", 211}, {"21.5", 211}};
+    } ports[] = {{"", 211},      {"abc", 211}, {"2110", 2110}, {" 212 ", 212},
+                 {"70000", 211}, {"-5", 211},  {"21.5", 211}};
     for (const auto &p : ports) {
-        writeFile(QStringLiteral("swiftMold.ini"),
-                  "[APPServer]\nServerNAME=app.example\nSckPort=" + p.port
-                      + "\nTSTSERVER=backup.example\n");
+        writeFile(QStringLiteral("swiftMold.ini"), "[APPServer]\nServerNAME=app.example\nSckPort="
+                                                       + p.port + "\nTSTSERVER=backup.example\n");
         EXPECT_EQ(AppServerSettings::read(home()).port, p.expected) << p.port.constData();
     }
 
@@ -218,9 +217,12 @@ TEST(IniFile, ValuesWeWriteReadTheSameHereAndInQSettings)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("x.ini"));
-    const QStringList values = {QStringLiteral("plain"), QStringLiteral(" outer blanks "),
-                                QStringLiteral("a;b,c=d"), QStringLiteral("q\"uo\\te"),
-                                QStringLiteral("two\nlines\ttab"), QStringLiteral("中文"),
+    const QStringList values = {QStringLiteral("plain"),
+                                QStringLiteral(" outer blanks "),
+                                QStringLiteral("a;b,c=d"),
+                                QStringLiteral("q\"uo\\te"),
+                                QStringLiteral("two\nlines\ttab"),
+                                QStringLiteral("中文"),
                                 QString()};
     IniFile ini;
     for (qsizetype i = 0; i < values.size(); ++i)

@@ -5,17 +5,34 @@
 
 TEST(Money, ParsesExactCentsAndRejectsWhatIsNotAnAmount)
 {
-    struct Case { const char *text; std::optional<qint64> cents; };
+    struct Case
+    {
+        const char *text;
+        std::optional<qint64> cents;
+    };
     const Case cases[] = {
-        {"0", 0},           {"12", 1200},          {"0.1", 10},        {"0.10", 10},
-        {"-0.05", -5},      {"+3.5", 350},         {"1,234.56", 123456}, {" 7.00 ", 700},
-        {".5", 50},         {"5.", 500},           {"0012.30", 1230},
+        {"0", 0},
+        {"12", 1200},
+        {"0.1", 10},
+        {"0.10", 10},
+        {"-0.05", -5},
+        {"+3.5", 350},
+        {"1,234.56", 123456},
+        {" 7.00 ", 700},
+        {".5", 50},
+        {"5.", 500},
+        {"0012.30", 1230},
         {"999,999,999,999.99", Money::MaxAmountCents},
         {"-999999999999.99", -Money::MaxAmountCents},
-        {"1.234", std::nullopt},                   // more than two decimals
-        {"", std::nullopt}, {"-", std::nullopt},   {".", std::nullopt}, {"1e3", std::nullopt},
-        {"12a", std::nullopt}, {"1.2.3", std::nullopt}, {",5", std::nullopt},
-        {"１２", std::nullopt},                     // full-width digits are not digits here
+        {"1.234", std::nullopt}, // more than two decimals
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {".", std::nullopt},
+        {"1e3", std::nullopt},
+        {"12a", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {",5", std::nullopt},
+        {"１２", std::nullopt}, // full-width digits are not digits here
     };
     for (const Case &c : cases) {
         const std::optional<Money> parsed = Money::parse(QString::fromUtf8(c.text));
@@ -30,12 +47,21 @@ TEST(Money, ParsesExactCentsAndRejectsWhatIsNotAnAmount)
 // message of their own rather than as malformed text.
 TEST(Money, AmountsBeyondTheExactRangeAreRefusedAsSuch)
 {
-    struct Case { const char *text; bool outOfRange; };
+    struct Case
+    {
+        const char *text;
+        bool outOfRange;
+    };
     const Case cases[] = {
-        {"1234567890123456.78", true}, {"9999999999999999.99", true},
-        {"1000000000000", true},       {"-1,000,000,000,000.00", true},
+        {"1234567890123456.78", true},
+        {"9999999999999999.99", true},
+        {"1000000000000", true},
+        {"-1,000,000,000,000.00", true},
         {"99999999999999999999999", true},
-        {"999999999999.99", false},    {"12a", false}, {"1.234", false}, {"", false},
+        {"999999999999.99", false},
+        {"12a", false},
+        {"1.234", false},
+        {"", false},
     };
     for (const Case &c : cases) {
         const QString text = QString::fromLatin1(c.text);
@@ -52,7 +78,13 @@ TEST(Money, AmountsBeyondTheExactRangeAreRefusedAsSuch)
 
 TEST(Money, FormatsAsTheBooksShowAmounts)
 {
-    struct Case { qint64 cents; const char *plain; const char *fixed; const char *display; };
+    struct Case
+    {
+        qint64 cents;
+        const char *plain;
+        const char *fixed;
+        const char *display;
+    };
     const Case cases[] = {
         {0, "0", "0.00", ""},
         {5, "0.05", "0.05", "0.05"},
@@ -83,10 +115,11 @@ TEST(Money, ReadsEveryFormABackendReturns)
 {
     EXPECT_EQ(Money::fromSqlValue(QVariant()).cents(), 0);
     EXPECT_EQ(Money::fromSqlValue(QVariant(qlonglong(12))).cents(), 1200);
-    EXPECT_EQ(Money::fromSqlValue(QVariant(0.1 + 0.2)).cents(), 30);    // a SQLite REAL
+    EXPECT_EQ(Money::fromSqlValue(QVariant(0.1 + 0.2)).cents(), 30); // a SQLite REAL
     EXPECT_EQ(Money::fromSqlValue(QVariant(1234567.89)).cents(), 123456789);
     EXPECT_EQ(Money::fromSqlValue(QVariant(-0.29)).cents(), -29);
     EXPECT_EQ(Money::fromSqlValue(QVariant(QStringLiteral("-10.05"))).cents(), -1005); // numeric
-    EXPECT_EQ(Money::fromSqlValue(QVariant(QStringLiteral("1.0e+15"))).cents(), 100000000000000000LL);
+    EXPECT_EQ(Money::fromSqlValue(QVariant(QStringLiteral("1.0e+15"))).cents(),
+              100000000000000000LL);
     EXPECT_EQ(Money::fromCents(-1005).toSqlValue().toString(), QStringLiteral("-10.05"));
 }

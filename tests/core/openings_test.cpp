@@ -9,7 +9,6 @@
 
 #include <QProcess>
 
-
 using namespace OpeningBalances;
 
 namespace {
@@ -19,8 +18,8 @@ Money yuan(const char *text)
     return *Money::parse(QString::fromUtf8(text));
 }
 
-Row account(const char *code, int category, int direction, const char *ncye,
-            const char *ljjf = "0", const char *ljdf = "0")
+Row account(const char *code, int category, int direction, const char *ncye, const char *ljjf = "0",
+            const char *ljdf = "0")
 {
     Row row;
     row.itembm = QString::fromUtf8(code);
@@ -70,15 +69,14 @@ TEST(OpeningYear, RefusesYearsOutsideTheBooksAndLocksWhatCannotChange)
 TEST(OpeningBalanceCheck, ParentMustEqualItsDirectChildren)
 {
     const QList<Row> rows = {
-        account("1001", 1, 1, "0"),
-        account("1002", 1, 1, "140.00"),
-        account("1002001", 1, 1, "100.00"),
-        account("1002002", 1, 1, "50.00"),
+        account("1001", 1, 1, "0"),         account("1002", 1, 1, "140.00"),
+        account("1002001", 1, 1, "100.00"), account("1002002", 1, 1, "50.00"),
         account("3001", 3, 0, "150.00"),
     };
     const Check result = check(rows, Short);
     EXPECT_EQ(result.outcome, Check::ParentMismatch);
-    EXPECT_EQ(result.message, QStringLiteral("1002科目期初余额与下一级科目期初余额汇总不符,相差-10"));
+    EXPECT_EQ(result.message,
+              QStringLiteral("1002科目期初余额与下一级科目期初余额汇总不符,相差-10"));
     EXPECT_EQ(result.row, 1);
 
     // Credit children of a credit parent add up as they stand.
@@ -90,7 +88,8 @@ TEST(OpeningBalanceCheck, ParentMustEqualItsDirectChildren)
 
 TEST(OpeningBalanceCheck, AssetsAgainstEverythingElse)
 {
-    const Check balanced = check({account("1001", 1, 1, "500"), account("3001", 3, 0, "500")}, Short);
+    const Check balanced =
+        check({account("1001", 1, 1, "500"), account("3001", 3, 0, "500")}, Short);
     EXPECT_EQ(balanced.outcome, Check::Balanced);
     EXPECT_EQ(balanced.message, QStringLiteral("期初余额已经平衡"));
     EXPECT_EQ(balanced.row, 0);
@@ -109,9 +108,9 @@ TEST(OpeningBalanceCheck, AssetsAgainstEverythingElse)
     EXPECT_EQ(unbalanced.row, 0);
 
     // Only level-1 accounts count: the children are inside their parent's figure already.
-    const Check levels = check({account("1002", 1, 1, "80"), account("1002001", 1, 1, "80"),
-                                account("2001", 2, 0, "80")},
-                               Short);
+    const Check levels = check(
+        {account("1002", 1, 1, "80"), account("1002001", 1, 1, "80"), account("2001", 2, 0, "80")},
+        Short);
     EXPECT_EQ(levels.outcome, Check::Balanced) << levels.message.toStdString();
 
     EXPECT_EQ(check({}, Short).outcome, Check::Empty);
@@ -127,10 +126,8 @@ TEST(OpeningBalanceCheck, UsesDerivedBalancesDirectionsAndLevelLengths)
 
     // A child of the other direction counts negative; a grandchild is not a direct child.
     const QList<Row> rows = {
-        account("1221", 1, 1, "70"),
-        account("1221001", 1, 1, "100"),
-        account("1221001001", 1, 1, "999"),
-        account("1221002", 1, 0, "30"),
+        account("1221", 1, 1, "70"),        account("1221001", 1, 1, "100"),
+        account("1221001001", 1, 1, "999"), account("1221002", 1, 0, "30"),
         account("2001", 2, 0, "70"),
     };
     const Check withLong = check(rows, Long);
@@ -159,16 +156,18 @@ protected:
         Sql::exec(db(), QStringLiteral("insert into account_ye (kjnf, itembm, ncye) "
                                        "select 2009, itembm, 0 from account_ye where kjnf = 2008"));
         Sql::exec(db(), QStringLiteral("update ztInfo set kjnf = 2009, kjyf = 1"));
-        Sql::exec(db(), QStringLiteral("update iteminfo set wbhs = 1, xmhs = 1 where itembm = '1002001'"));
+        Sql::exec(db(), QStringLiteral(
+                            "update iteminfo set wbhs = 1, xmhs = 1 where itembm = '1002001'"));
     }
 
     QSqlDatabase db() const { return m_conn->db(); }
     Money stored(int year, const char *code, const char *column)
     {
-        return Money::fromSqlValue(Sql::scalar(
-            db(), QStringLiteral("select %1 from account_ye where kjnf = ? and itembm = ?")
-                      .arg(QLatin1String(column)),
-            {year, QString::fromUtf8(code)}));
+        return Money::fromSqlValue(
+            Sql::scalar(db(),
+                        QStringLiteral("select %1 from account_ye where kjnf = ? and itembm = ?")
+                            .arg(QLatin1String(column)),
+                        {year, QString::fromUtf8(code)}));
     }
 
     const Period m_period{2008, 3, 2009};
@@ -216,7 +215,8 @@ TEST_F(OpeningsDbTest, RefusesWhatTheGridWouldNotLetChange)
         {2009, "1001' or '1'='1", {yuan("1"), {}, {}}, "科目编码不存在。"},
     };
     for (const Case &c : cases) {
-        const Result<Row> result = set(db(), m_period, c.year, QString::fromUtf8(c.code), c.amounts);
+        const Result<Row> result =
+            set(db(), m_period, c.year, QString::fromUtf8(c.code), c.amounts);
         EXPECT_EQ(result.message(), QString::fromUtf8(c.refusal)) << c.code;
     }
     EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select count(*) from account_ye where ncye <> 0 "
@@ -236,17 +236,20 @@ TEST_F(OpeningsDbTest, ChecksTheStoredFigures)
     const std::pair<const char *, const char *> figures[] = {
         {"1002", "140.00"}, {"1002001", "100.00"}, {"1002002", "50.00"}};
     for (const auto &[code, amount] : figures)
-        ASSERT_TRUE(set(db(), m_period, 2009, QString::fromUtf8(code), {yuan(amount), {}, {}}).ok());
+        ASSERT_TRUE(
+            set(db(), m_period, 2009, QString::fromUtf8(code), {yuan(amount), {}, {}}).ok());
     QList<Row> rows = load(db(), 2009);
     Check result = check(rows, Short);
-    EXPECT_EQ(result.message, QStringLiteral("1002科目期初余额与下一级科目期初余额汇总不符,相差-10"));
+    EXPECT_EQ(result.message,
+              QStringLiteral("1002科目期初余额与下一级科目期初余额汇总不符,相差-10"));
     EXPECT_EQ(rows.at(result.row).itembm, QStringLiteral("1002"));
 
     ASSERT_TRUE(set(db(), m_period, 2009, QStringLiteral("1002"), {yuan("150"), {}, {}}).ok());
     EXPECT_EQ(check(load(db(), 2009), Short).message, QStringLiteral("期初余额不平,相差150"));
 
     // Accumulated amounts count: 150 at the start of the year, 30 more credited since.
-    ASSERT_TRUE(set(db(), m_period, 2009, QStringLiteral("3001"), {yuan("150"), {}, yuan("30")}).ok());
+    ASSERT_TRUE(
+        set(db(), m_period, 2009, QStringLiteral("3001"), {yuan("150"), {}, yuan("30")}).ok());
     EXPECT_EQ(check(load(db(), 2009), Short).message, QStringLiteral("期初余额不平,相差-30"));
     ASSERT_TRUE(set(db(), m_period, 2009, QStringLiteral("1001"), {{}, yuan("30"), {}}).ok());
     EXPECT_EQ(check(load(db(), 2009), Short).message, QStringLiteral("期初余额已经平衡"));
@@ -256,8 +259,9 @@ TEST(OpeningsCli, SetsListsAndChecksTheFigures)
 {
     TestBooks books;
     const QStringList connection = books.cliConnectionOptions();
-    ASSERT_EQ(runCli(connection + QStringList{"sets", "init", "V8_URU_ZEZ", "--year", "2008",
-                                              "--month", "3", "--levels", "4-3-2-2-2-2"})
+    ASSERT_EQ(runCli(connection
+                     + QStringList{"sets", "init", "V8_URU_ZEZ", "--year", "2008", "--month", "3",
+                                   "--levels", "4-3-2-2-2-2"})
                   .status,
               0);
     // Without --verbose nothing but the command's own messages reaches standard error.
@@ -265,19 +269,21 @@ TEST(OpeningsCli, SetsListsAndChecksTheFigures)
     auto openings = [&](const QStringList &arguments) {
         return runCli(connection + QStringList{"openings"} + arguments + admin);
     };
-    for (const QStringList &figures : {QStringList{"1002", "--ncye", "140"},
-                                       QStringList{"1002001", "--ncye", "100"},
-                                       QStringList{"1002002", "--ncye", "50.00"}})
+    for (const QStringList &figures :
+         {QStringList{"1002", "--ncye", "140"}, QStringList{"1002001", "--ncye", "100"},
+          QStringList{"1002002", "--ncye", "50.00"}})
         ASSERT_EQ(openings(QStringList{"set"} + figures).status, 0);
     CliRun checked = openings({"check"});
     EXPECT_EQ(checked.status, 1);
-    EXPECT_EQ(checked.err, QStringLiteral("1002科目期初余额与下一级科目期初余额汇总不符,相差-10\n"));
+    EXPECT_EQ(checked.err,
+              QStringLiteral("1002科目期初余额与下一级科目期初余额汇总不符,相差-10\n"));
 
-    const CliRun set = openings({"set", "1002", "--ncye", "150", "--ljjf", "1,000.5", "--ljdf", "1000.50",
-                                 "--year", "2008"});
+    const CliRun set = openings({"set", "1002", "--ncye", "150", "--ljjf", "1,000.5", "--ljdf",
+                                 "1000.50", "--year", "2008"});
     ASSERT_EQ(set.status, 0) << set.err.toStdString();
-    EXPECT_EQ(set.out, QStringLiteral("kjnf\titembm\titemmc\tjhd\tncye\tljjf\tljdf\tqcye\n"
-                                      "2008\t1002\t银行存款\t1\t150.00\t1000.50\t1000.50\t150.00\n"));
+    EXPECT_EQ(set.out,
+              QStringLiteral("kjnf\titembm\titemmc\tjhd\tncye\tljjf\tljdf\tqcye\n"
+                             "2008\t1002\t银行存款\t1\t150.00\t1000.50\t1000.50\t150.00\n"));
     ASSERT_EQ(openings({"set", "3001", "--ncye", "150"}).status, 0);
     checked = openings({"check"});
     EXPECT_EQ(checked.status, 0) << checked.err.toStdString();
@@ -286,7 +292,8 @@ TEST(OpeningsCli, SetsListsAndChecksTheFigures)
     const CliRun listed = openings({"list"});
     ASSERT_EQ(listed.status, 0);
     EXPECT_TRUE(listed.out.startsWith(QStringLiteral("kjnf\titembm\titemmc\tjhd\tncye")));
-    EXPECT_TRUE(listed.out.contains(QStringLiteral("\n2008\t3001\t实收资本\t0\t150.00\t0.00\t0.00\t150.00\n")));
+    EXPECT_TRUE(listed.out.contains(
+        QStringLiteral("\n2008\t3001\t实收资本\t0\t150.00\t0.00\t0.00\t150.00\n")));
 
     const CliRun early = openings({"list", "--year", "2007"});
     EXPECT_EQ(early.status, 1);

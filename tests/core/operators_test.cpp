@@ -37,7 +37,8 @@ TEST(PasswordHash, HashesAreSaltedAndOpenOnlyForTheirPassword)
     EXPECT_FALSE(first.contains(password));
     EXPECT_TRUE(PasswordHash::verify(password, first));
     EXPECT_TRUE(PasswordHash::verify(password, second));
-    for (const QString &wrong : {QStringLiteral("记帐 pw1"), QStringLiteral("记帐 Pw1 "), QString()})
+    for (const QString &wrong :
+         {QStringLiteral("记帐 pw1"), QStringLiteral("记帐 Pw1 "), QString()})
         EXPECT_FALSE(PasswordHash::verify(wrong, first)) << wrong.toStdString();
 
     // No password stays visible as such.
@@ -103,7 +104,8 @@ TEST_F(OperatorsTest, AScrambledPasswordOfAnEarlierVersionOpensOnceAndIsThenHash
     EXPECT_EQ(wrongCase.message(), QStringLiteral("密码不正确，不能打开财务系统！   "));
     EXPECT_EQ(storedPassword(3), scrambled);
 
-    const auto first = Operators::logIn(db(), QStringLiteral("old"), QStringLiteral("旧密码x"), key);
+    const auto first =
+        Operators::logIn(db(), QStringLiteral("old"), QStringLiteral("旧密码x"), key);
     ASSERT_TRUE(first.ok()) << first.message().toStdString();
     EXPECT_EQ(first->id, 2);
     EXPECT_FALSE(first->emptyPassword);
@@ -134,8 +136,9 @@ TEST_F(OperatorsTest, NewPasswordsAreStoredTrimmedAndHashed)
               QStringLiteral("操作员姓名已存在。   "))
         << "logins find names in any letter case, so two may not share one";
 
-    const Status changed = Operators::changePassword(db(), added.value(), QStringLiteral("Secret"),
-                                                     QStringLiteral("新 "), QStringLiteral("新 "), 0);
+    const Status changed =
+        Operators::changePassword(db(), added.value(), QStringLiteral("Secret"),
+                                  QStringLiteral("新 "), QStringLiteral("新 "), 0);
     ASSERT_TRUE(changed.ok()) << changed.message().toStdString();
     EXPECT_TRUE(PasswordHash::verify(QStringLiteral("新"), storedPassword(added.value())));
 }
@@ -143,10 +146,10 @@ TEST_F(OperatorsTest, NewPasswordsAreStoredTrimmedAndHashed)
 TEST_F(OperatorsTest, AHashWeakerThanTodaysIsRenewedAtTheNextSuccessfulLogin)
 {
     const QByteArray salt("0123456789abcdef");
-    const QString weak = QStringLiteral("pbkdf2-sha256$1000$%1$%2")
-                             .arg(QString::fromLatin1(salt.toBase64()),
-                                  QString::fromLatin1(
-                                      PasswordHash::pbkdf2Sha256("旧 pw", salt, 1000).toBase64()));
+    const QString weak =
+        QStringLiteral("pbkdf2-sha256$1000$%1$%2")
+            .arg(QString::fromLatin1(salt.toBase64()),
+                 QString::fromLatin1(PasswordHash::pbkdf2Sha256("旧 pw", salt, 1000).toBase64()));
     const int id = Operators::add(db(), QStringLiteral("出纳"), QString(), {}).value();
     Sql::exec(db(), QStringLiteral("update op_detail set password=? where id=?"), {weak, id});
 
@@ -170,8 +173,8 @@ TEST_F(OperatorsTest, TheBooksLoginChecksTheSetThenTheOperatorThenHisRights)
     const AccountSet set{2, QStringLiteral("lanx2"), QStringLiteral(" 测试帐套 ")};
     auto logIn = [&](const char *name, BooksLogin::Request request) {
         request.operatorName = QString::fromUtf8(name);
-        request.password = request.operatorName == QStringLiteral("会计") ? QStringLiteral("pw")
-                                                                          : QString();
+        request.password =
+            request.operatorName == QStringLiteral("会计") ? QStringLiteral("pw") : QString();
         return BooksLogin::logIn(db(), set, request);
     };
 

@@ -28,7 +28,8 @@ TEST(OpLog, NumbersEntriesAndStopsWhenFull)
     EXPECT_EQ(first.value(3).toDateTime(), QDateTime(QDate(2008, 3, 5), QTime(9, 41)));
     first.finish();
 
-    Sql::exec(db, QStringLiteral("insert into Oplog (id,czy,title) values (?,'x','y')"), {OpLog::MaxId});
+    Sql::exec(db, QStringLiteral("insert into Oplog (id,czy,title) values (?,'x','y')"),
+              {OpLog::MaxId});
     EXPECT_FALSE(OpLog::write(db, QStringLiteral("a'b"), QStringLiteral("查看上机日志"), when));
     EXPECT_EQ(Sql::scalar(db, QStringLiteral("select count(*) from Oplog")).toInt(), 2);
 
@@ -48,8 +49,9 @@ TEST(Tdm1, LoadContextCopiesTheSetHeaderAndWriteOpLogUsesTheOperator)
     Tdm1 dm;
     dm.connectMaster(books.settings().prefix());
     dm.connectSet(books.settings().prefix(), set.code);
-    Sql::exec(dm.ADOConnection1(),
-              QStringLiteral("update ztInfo set qykjnf=2008,qykjyf=1,kjnf=2008,kjyf=3,kmcd3=3,bz1=1"));
+    Sql::exec(
+        dm.ADOConnection1(),
+        QStringLiteral("update ztInfo set qykjnf=2008,qykjyf=1,kjnf=2008,kjyf=3,kmcd3=3,bz1=1"));
     dm.LoadContext();
     EXPECT_EQ(AppContext.CurYear, 2008);
     EXPECT_EQ(AppContext.CurMonth, 3);

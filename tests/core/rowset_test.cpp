@@ -31,7 +31,8 @@ TEST(RowSetModel, ServesNamesCaptionsAndRawValuesUnderTheModelTester)
     ASSERT_EQ(model.rowCount(), 2);
     ASSERT_EQ(model.columnCount(), 3);
     const QStringList names = {"id", "czy", "rq"};
-    const QStringList captions = {"id", "操作员", "时间"}; // the name stands in for a missing caption
+    const QStringList captions = {"id", "操作员",
+                                  "时间"}; // the name stands in for a missing caption
     for (int c = 0; c < 3; ++c) {
         EXPECT_EQ(model.headerData(c, Qt::Horizontal, RowSetModel::ColumnNameRole), names.at(c));
         EXPECT_EQ(model.headerData(c, Qt::Horizontal).toString(), captions.at(c));
@@ -63,14 +64,13 @@ TEST(RowSet, AComputedColumnReadsTheRowsBeforeIt)
     for (const auto &[debit, credit] : amounts)
         rows.appendRow({QString::fromLatin1(debit), QString::fromLatin1(credit)});
     const Money opening = Money::fromCents(100000);
-    rows.appendColumn({QStringLiteral("ye"), QStringLiteral("余额")},
-                      [&](const RowSet &set, int row) {
-                          const Money before =
-                              row == 0 ? opening : *Money::parse(set.value(row - 1, 2).toString());
-                          return (before + *Money::parse(set.value(row, 0).toString())
-                                  - *Money::parse(set.value(row, 1).toString()))
-                              .toFixed();
-                      });
+    rows.appendColumn({QStringLiteral("ye"), QStringLiteral("余额")}, [&](const RowSet &set,
+                                                                          int row) {
+        const Money before = row == 0 ? opening : *Money::parse(set.value(row - 1, 2).toString());
+        return (before + *Money::parse(set.value(row, 0).toString())
+                - *Money::parse(set.value(row, 1).toString()))
+            .toFixed();
+    });
     EXPECT_EQ(rows.columnNames(), (QStringList{"jfje", "dfje", "ye"}));
     QStringList balances;
     for (int row = 0; row < rows.rowCount(); ++row)

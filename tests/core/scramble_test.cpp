@@ -113,7 +113,10 @@ TEST(Scramble, TextsGbkCannotHoldAreFlaggedNotLost)
     EXPECT_TRUE(FitsGbk(QStringLiteral("帐套 ABC 123")));
 
     // Bytes that are not GBK (a wrong key, a cut-off pair) become U+FFFD; the rest survives.
-    EXPECT_EQ(fromGbk(QByteArray("a\xD6\xD0\xFF" "b\x81"), &ok), QStringLiteral("a中\uFFFDb\uFFFD"));
+    EXPECT_EQ(fromGbk(QByteArray("a\xD6\xD0\xFF"
+                                 "b\x81"),
+                      &ok),
+              QStringLiteral("a中\uFFFDb\uFFFD"));
     EXPECT_FALSE(ok);
     EXPECT_EQ(fromGbk(toGbk(QStringLiteral("借贷平"), &ok)), QStringLiteral("借贷平"));
     EXPECT_TRUE(ok);

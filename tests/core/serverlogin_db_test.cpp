@@ -24,8 +24,8 @@ TEST(ServerLogin, SettingsFileConnectsToTheBooks)
     settings.integrated = false;
     ASSERT_TRUE(settings.write(books.home()));
 
-    const Result<ConnectionSettings> read = DbServerSettings::read(books.home())
-                                                .connectionSettings(books.home());
+    const Result<ConnectionSettings> read =
+        DbServerSettings::read(books.home()).connectionSettings(books.home());
     ASSERT_TRUE(read.ok()) << read.message().toStdString();
     DbConnection master(QStringLiteral("settings-master"),
                         read->prefix() + QStringLiteral("master"));

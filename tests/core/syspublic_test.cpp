@@ -16,15 +16,16 @@ TEST(SysPublic, IsAllDigits)
 
 TEST(SysPublic, CheckExpressionAcceptsOnlyWhatTheDatabaseCanEvaluate)
 {
-    const char *arithmetic[] = {"1200.5+300", "-(100-20)*2", "1", "((1+2))", "(1+2)*3",
-                                "10 / 4", "-5", "+5", "1-(2)", "3*(4-1)/2"};
+    const char *arithmetic[] = {"1200.5+300", "-(100-20)*2", "1",  "((1+2))", "(1+2)*3",
+                                "10 / 4",     "-5",          "+5", "1-(2)",   "3*(4-1)/2"};
     for (const char *text : arithmetic)
         EXPECT_TRUE(CheckExpression(QString::fromUtf8(text))) << text;
 
-    const char *notArithmetic[] = {
-        "", "   ", "(1+2) *3", "1E-15", "2008年一季度", "1,000", "*2", ".5", "/2", "2*", "2+",
-        "2-", "2.", "2/", "2**3", "2*/3", "2..3", "()", "2(1+1)", "(*2)", "(/2)", "(1+)",
-        "(1*)", "(1+2)3", "(1+2", "1+2)", ")1+2(", "(1+2))", "abc", "'1'"};
+    const char *notArithmetic[] = {"",       "   ",  "(1+2) *3", "1E-15",  "2008年一季度", "1,000",
+                                   "*2",     ".5",   "/2",       "2*",     "2+",           "2-",
+                                   "2.",     "2/",   "2**3",     "2*/3",   "2..3",         "()",
+                                   "2(1+1)", "(*2)", "(/2)",     "(1+)",   "(1*)",         "(1+2)3",
+                                   "(1+2",   "1+2)", ")1+2(",    "(1+2))", "abc",          "'1'"};
     for (const char *text : notArithmetic)
         EXPECT_FALSE(CheckExpression(QString::fromUtf8(text))) << text;
 }
@@ -38,7 +39,7 @@ TEST(Rights, GatesFollowTheOperatorRow)
         row.append(field);
     }
     row.setValue(QStringLiteral("bz13"), 0);
-    row.setValue(QStringLiteral("bz4"), 2);   // anything but 1 withholds the right
+    row.setValue(QStringLiteral("bz4"), 2); // anything but 1 withholds the right
     row.setNull(QStringLiteral("bz6"));
     const QHash<QString, bool> states = Rights::menuStates(row);
     EXPECT_FALSE(states.value(QStringLiteral("MenuItem18")));

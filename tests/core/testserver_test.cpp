@@ -30,6 +30,6 @@ TEST(TestServer, RunsOnlyOnTheThrowawayCluster)
 
     ConnectionSettings unreachable = marked;
     unreachable.port = 1;
-    EXPECT_TRUE(TestBooks::throwawayServerRefusal(unreachable).startsWith(
-        QLatin1String("cannot check")));
+    EXPECT_TRUE(
+        TestBooks::throwawayServerRefusal(unreachable).startsWith(QLatin1String("cannot check")));
 }

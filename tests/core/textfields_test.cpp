@@ -69,8 +69,8 @@ TEST_F(TextFieldsTest, TextLongerThanItsColumnIsRefusedAlike)
     EXPECT_EQ(saveAccount(QString(61, u'a')), QStringLiteral("科目名称不能超过60个字符"));
     EXPECT_EQ(saveAccount(QStringLiteral("外币"), QString(11, u'美')),
               QStringLiteral("外币名称不能超过10个字符"));
-    EXPECT_FALSE(Sql::scalar(db(), QStringLiteral("select 1 from iteminfo where itembm='1009'"))
-                     .isValid());
+    EXPECT_FALSE(
+        Sql::scalar(db(), QStringLiteral("select 1 from iteminfo where itembm='1009'")).isValid());
     EXPECT_EQ(saveAccount(QString(60, u'科')), QString());
     EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select itemmc from iteminfo where itembm='1009'"))
                   .toString(),
@@ -98,7 +98,8 @@ TEST_F(TextFieldsTest, ControlCharactersAreRefusedInEveryNameAndSummary)
         {"project",
          [&](const QString &t) { return message(Projects::save(set, QStringLiteral("1"), t)); }},
         {"currency", [&](const QString &t) { return message(Currencies::add(set, t, 1.0)); }},
-        {"summary", [&](const QString &t) { return message(Summaries::add(set, Summaries::GroupParent, t)); }},
+        {"summary",
+         [&](const QString &t) { return message(Summaries::add(set, Summaries::GroupParent, t)); }},
         {"operator",
          [&](const QString &t) { return message(Operators::add(set, t, QString(), {})); }},
     };

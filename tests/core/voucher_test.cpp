@@ -101,12 +101,12 @@ protected:
 
     QList<QVariantList> rows(const QString &columns, int year, int month, int number) const
     {
-        QSqlQuery query = Sql::exec(
-            db(),
-            QStringLiteral("select %1 from account where kjnf=? and kjyf=? and pzbh=? "
-                           "order by pzfl")
-                .arg(columns),
-            {year, month, number});
+        QSqlQuery query =
+            Sql::exec(db(),
+                      QStringLiteral("select %1 from account where kjnf=? and kjyf=? and pzbh=? "
+                                     "order by pzfl")
+                          .arg(columns),
+                      {year, month, number});
         QList<QVariantList> result;
         while (query.next()) {
             QVariantList row;
@@ -174,8 +174,7 @@ TEST_F(VoucherTest, DatesStayTheDayEnteredWhateverTheZones)
     const QDate first(2024, 6, 1);
     const int number = save(first, SimpleRows);
 
-    const auto stored =
-        rows(QStringLiteral("rq, kjyf, cast(rq as varchar(30))"), 2024, 6, number);
+    const auto stored = rows(QStringLiteral("rq, kjyf, cast(rq as varchar(30))"), 2024, 6, number);
     ASSERT_EQ(stored.size(), 2);
     EXPECT_EQ(stored[0][0].toDateTime().date(), first);
     EXPECT_EQ(stored[0][1].toInt(), 6);
@@ -224,8 +223,8 @@ TEST_F(VoucherTest, DepartmentsAndProjectsAreCheckedLikeThePickersOfferThem)
         voucher.setLine(0, line);
         const VoucherSaveResult result = s.save_pz(voucher, {});
         saved += c.refusal.isEmpty() ? 1 : 0;
-        EXPECT_EQ(result.check.message, c.refusal) << c.account.toStdString() << " "
-                                                   << c.bmbm.toStdString() << c.xmbm.toStdString();
+        EXPECT_EQ(result.check.message, c.refusal)
+            << c.account.toStdString() << " " << c.bmbm.toStdString() << c.xmbm.toStdString();
         EXPECT_EQ(result.kind,
                   c.refusal.isEmpty() ? VoucherSaveResult::Saved : VoucherSaveResult::Refused);
     }
@@ -309,18 +308,36 @@ TEST_F(VoucherTest, ChecksRefuseWithTheirMessageAndFocus)
     };
     const QString s = QStringLiteral("摘要");
     const QList<Case> cases = {
-        {"parent account", {{s, Cash, "1", "0"}, {s, BankParent, "0", "1"}},
-         QStringLiteral("第2行 必须是明细科目"), VoucherField::Account, 1},
-        {"unknown account", {{s, QStringLiteral("9999"), "1", "0"}},
-         QStringLiteral("第1行 必须是明细科目"), VoucherField::Account, 0},
-        {"both sides", {{s, Cash, "100", "-100"}},
-         QStringLiteral("第1行 借方和贷方只能有一方不为0"), VoucherField::Debit, 0},
-        {"no amount", {{s, Cash, "1", "0"}, {s, Bank, "0", "1"}, {s, Bank, "0", "0"}},
-         QStringLiteral("第3行 借方和贷方不能都为0"), VoucherField::Debit, 2},
-        {"no summary", {{s, Cash, "1", "0"}, {QStringLiteral("  "), Bank, "0", "1"}},
-         QStringLiteral("第2行 必须填写摘要"), VoucherField::Summary, 1},
-        {"unbalanced", {{s, Cash, "1", "0"}, {s, Bank, "0", "1.01"}},
-         QStringLiteral("借方和贷方金额不平"), VoucherField::None, -1},
+        {"parent account",
+         {{s, Cash, "1", "0"}, {s, BankParent, "0", "1"}},
+         QStringLiteral("第2行 必须是明细科目"),
+         VoucherField::Account,
+         1},
+        {"unknown account",
+         {{s, QStringLiteral("9999"), "1", "0"}},
+         QStringLiteral("第1行 必须是明细科目"),
+         VoucherField::Account,
+         0},
+        {"both sides",
+         {{s, Cash, "100", "-100"}},
+         QStringLiteral("第1行 借方和贷方只能有一方不为0"),
+         VoucherField::Debit,
+         0},
+        {"no amount",
+         {{s, Cash, "1", "0"}, {s, Bank, "0", "1"}, {s, Bank, "0", "0"}},
+         QStringLiteral("第3行 借方和贷方不能都为0"),
+         VoucherField::Debit,
+         2},
+        {"no summary",
+         {{s, Cash, "1", "0"}, {QStringLiteral("  "), Bank, "0", "1"}},
+         QStringLiteral("第2行 必须填写摘要"),
+         VoucherField::Summary,
+         1},
+        {"unbalanced",
+         {{s, Cash, "1", "0"}, {s, Bank, "0", "1.01"}},
+         QStringLiteral("借方和贷方金额不平"),
+         VoucherField::None,
+         -1},
     };
     VoucherService service_ = service();
     for (const Case &c : cases) {
@@ -384,8 +401,14 @@ TEST_F(VoucherTest, ForeignAmountTimesRateMustMatchOrBeConfirmed)
         return voucher;
     };
     QStringList asked;
-    const VoucherAsk no = [&](const QString &q) { asked << q; return false; };
-    const VoucherAsk yes = [&](const QString &q) { asked << q; return true; };
+    const VoucherAsk no = [&](const QString &q) {
+        asked << q;
+        return false;
+    };
+    const VoucherAsk yes = [&](const QString &q) {
+        asked << q;
+        return true;
+    };
 
     Voucher exact = withForeign("68.00");
     EXPECT_TRUE(service().save_pz(exact, no).ok());
@@ -395,7 +418,8 @@ TEST_F(VoucherTest, ForeignAmountTimesRateMustMatchOrBeConfirmed)
     const VoucherSaveResult refused = service().save_pz(off, no);
     EXPECT_EQ(refused.kind, VoucherSaveResult::Refused);
     EXPECT_EQ(refused.check.row, 1);
-    EXPECT_EQ(asked, QStringList{QStringLiteral("第2行 外币金额乘汇率不等于本位币金额,是否继续？")});
+    EXPECT_EQ(asked,
+              QStringList{QStringLiteral("第2行 外币金额乘汇率不等于本位币金额,是否继续？")});
     EXPECT_EQ(service().save_pz(off, yes).kind, VoucherSaveResult::Saved);
     const auto stored = rows(QStringLiteral("wbjf,wbdf,dfje"), 2024, 5, off.header.number);
     EXPECT_EQ(Money::fromSqlValue(stored[1][0]), m("10"));
@@ -448,10 +472,9 @@ TEST_F(VoucherTest, RenumberingAStoredVoucherNeedsAFreeNumber)
 
 TEST_F(VoucherTest, EditingAStoredVoucherAppliesRemovedAndAddedLines)
 {
-    const int number = save(QDate(2024, 5, 3),
-                            {{QStringLiteral("a"), Cash, "100", "0"},
-                             {QStringLiteral("b"), Bank, "0", "60"},
-                             {QStringLiteral("c"), Receivable, "0", "40"}});
+    const int number = save(QDate(2024, 5, 3), {{QStringLiteral("a"), Cash, "100", "0"},
+                                                {QStringLiteral("b"), Bank, "0", "60"},
+                                                {QStringLiteral("c"), Receivable, "0", "40"}});
     VoucherService s = service();
     Voucher voucher = s.ini_modified_pz({2024, 5, number});
     EXPECT_FALSE(VoucherService::is_pz_modified(voucher));
@@ -479,9 +502,8 @@ TEST_F(VoucherTest, BlankLinesAreDroppedAndAnEmptyVoucherSavesNothing)
     EXPECT_TRUE(rows(QStringLiteral("pzfl"), 2024, 5, 1).isEmpty());
 
     // Erasing the account of a stored line removes the line at the next save.
-    const int number = save(QDate(2024, 5, 3),
-                            {{QStringLiteral("a"), Cash, "100", "0"},
-                             {QStringLiteral("b"), Bank, "0", "100"}});
+    const int number = save(QDate(2024, 5, 3), {{QStringLiteral("a"), Cash, "100", "0"},
+                                                {QStringLiteral("b"), Bank, "0", "100"}});
     Voucher stored = s.ini_modified_pz({2024, 5, number});
     stored.appendLine();
     EXPECT_TRUE(VoucherService::delete_false_row(stored));
@@ -545,13 +567,13 @@ TEST_F(VoucherTest, DateAndNumberProposals)
 TEST_F(VoucherTest, NeighbourSearchesCrossMonthsAndYears)
 {
     const VoucherSession early{QStringLiteral("x"), true, false, 2023, 1};
-    save(QDate(2023, 12, 20), SimpleRows, 0, early);   // 2023-12 #1
-    save(QDate(2024, 4, 20), SimpleRows, 0, early);    // 2024-04 #1
-    save(QDate(2024, 4, 20), SimpleRows, 0, early);    // 2024-04 #2
+    save(QDate(2023, 12, 20), SimpleRows, 0, early); // 2023-12 #1
+    save(QDate(2024, 4, 20), SimpleRows, 0, early);  // 2024-04 #1
+    save(QDate(2024, 4, 20), SimpleRows, 0, early);  // 2024-04 #2
     for (int n : {1, 2, 3})
         EXPECT_EQ(save(QDate(2024, 5, 20), SimpleRows, 0, early), n);
-    save(QDate(2024, 6, 20), SimpleRows, 4, early);    // 2024-06 #4
-    save(QDate(2025, 1, 20), SimpleRows, 0, early);    // 2025-01 #1
+    save(QDate(2024, 6, 20), SimpleRows, 4, early); // 2024-06 #4
+    save(QDate(2025, 1, 20), SimpleRows, 0, early); // 2025-01 #1
 
     struct Case
     {

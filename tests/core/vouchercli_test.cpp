@@ -22,8 +22,8 @@ protected:
         ASSERT_EQ(cli(QStringList{"sets", "create", "--name", "凭证"} + m_books.cliAdministrator())
                       .status,
                   0);
-        const CliRun init = cli({"sets", "init", "lanx2", "--year", "2024", "--month", "5",
-                                 "--levels", "4-3-2-2-2-2"});
+        const CliRun init = cli(
+            {"sets", "init", "lanx2", "--year", "2024", "--month", "5", "--levels", "4-3-2-2-2-2"});
         ASSERT_EQ(init.status, 0) << init.err.toStdString();
         m_conn = m_books.open(QStringLiteral("lanx2"));
     }
@@ -59,11 +59,11 @@ TEST_F(VouchersCliTest, AddsListsShowsAndDeletesVouchers)
     ASSERT_EQ(add.status, 0) << add.err.toStdString();
     EXPECT_EQ(add.out, QStringLiteral("kjnf\tkjyf\tpzbh\n2024\t5\t1\n"));
     // A used number becomes the month's maximum + 1; a free one stays.
-    add = vouchers({"add", "--date", "2024-05-11", "--number", "1", "--line", "a|1001|5|",
-                    "--line", "a|1122||5"});
+    add = vouchers({"add", "--date", "2024-05-11", "--number", "1", "--line", "a|1001|5|", "--line",
+                    "a|1122||5"});
     EXPECT_EQ(add.out.split('\n').value(1), QStringLiteral("2024\t5\t2"));
-    add = vouchers({"add", "--date", "2024-05-11", "--number", "7", "--line", "a|1001|5|",
-                    "--line", "a|1122||5"});
+    add = vouchers({"add", "--date", "2024-05-11", "--number", "7", "--line", "a|1001|5|", "--line",
+                    "a|1122||5"});
     EXPECT_EQ(add.out.split('\n').value(1), QStringLiteral("2024\t5\t7"));
 
     const CliRun list = vouchers({"list", "--year", "2024", "--month", "5"});
@@ -107,38 +107,57 @@ TEST_F(VouchersCliTest, RefusesBadInputWithTheScreensMessages)
         QString err; // the last line of standard error
     };
     const QList<Case> cases = {
-        {{"--date", "2024-05-10", "--line", "a|1001|1|", "--line", "a|1122||2"}, 1,
+        {{"--date", "2024-05-10", "--line", "a|1001|1|", "--line", "a|1122||2"},
+         1,
          QStringLiteral("借方和贷方金额不平")},
-        {{"--date", "2024-04-30", "--line", "a|1001|1|", "--line", "a|1122||1"}, 1,
+        {{"--date", "2024-04-30", "--line", "a|1001|1|", "--line", "a|1122||1"},
+         1,
          QStringLiteral("不能录入当前会计月份之前的凭证")},
-        {{"--date", "2024-05-10", "--line", "a|1002|1|", "--line", "a|1122||1"}, 1,
+        {{"--date", "2024-05-10", "--line", "a|1002|1|", "--line", "a|1122||1"},
+         1,
          QStringLiteral("第1行 必须是明细科目")},
-        {{"--date", "2024-05-10", "--line", "a|1001|1|", "--line", "|1122||1"}, 1,
+        {{"--date", "2024-05-10", "--line", "a|1001|1|", "--line", "|1122||1"},
+         1,
          QStringLiteral("第2行 必须填写摘要")},
-        {{"--date", "2024-05-10", "--line", "a|1001|1|1", "--line", "a|1122||1"}, 1,
+        {{"--date", "2024-05-10", "--line", "a|1001|1|1", "--line", "a|1122||1"},
+         1,
          QStringLiteral("第1行 借方和贷方只能有一方不为0")},
-        {{"--date", "2024-05-10", "--line", "a|1001|1||||10|6.5", "--line", "a|1122||1"}, 1,
+        {{"--date", "2024-05-10", "--line", "a|1001|1||||10|6.5", "--line", "a|1122||1"},
+         1,
          QStringLiteral("第1行 外币金额乘汇率不等于本位币金额,是否继续？")},
         {{"--date", "2024-05-10", "--number", "0", "--line", "a|1001|1|", "--line", "a|1122||1"},
-         1, QStringLiteral("凭证号必须大于0")},
-        {{"--date", "2024-02-30", "--line", "a|1001|1|", "--line", "a|1122||1"}, 2,
+         1,
+         QStringLiteral("凭证号必须大于0")},
+        {{"--date", "2024-02-30", "--line", "a|1001|1|", "--line", "a|1122||1"},
+         2,
          QStringLiteral("日期无效：2024-02-30")},
         {{"--date", "2024-05-10", "--line", "a|1001|1.005|", "--line", "a|1122||1.005"}, 2, {}},
         {{"--date", "2024-05-10", "--line", "a|1001|99999999999999999|", "--line",
-          "a|1122||99999999999999999"}, 2, Money::outOfRangeMessage()},
+          "a|1122||99999999999999999"},
+         2,
+         Money::outOfRangeMessage()},
         {{"--date", "2024-05-10", "--line", "a|1001|1234567890123456.78|", "--line",
-          "a|1122||1234567890123456.78"}, 2, Money::outOfRangeMessage()},
+          "a|1122||1234567890123456.78"},
+         2,
+         Money::outOfRangeMessage()},
         {{"--date", "2024-05-10", "--line", "a|1001|1000000000000|", "--line",
-          "a|1122||1000000000000"}, 2, Money::outOfRangeMessage()},
+          "a|1122||1000000000000"},
+         2,
+         Money::outOfRangeMessage()},
         // Codes the pickers could never produce: refused by the core, not by the database.
-        {{"--date", "2024-05-10", "--line", "a|1001|1||ABCDEFGHIJ", "--line", "a|1122||1"}, 1,
+        {{"--date", "2024-05-10", "--line", "a|1001|1||ABCDEFGHIJ", "--line", "a|1122||1"},
+         1,
          QStringLiteral("第1行 科目1001不核算部门")},
-        {{"--date", "2024-05-10", "--line", "a|1001|1|||XX", "--line", "a|1122||1"}, 1,
+        {{"--date", "2024-05-10", "--line", "a|1001|1|||XX", "--line", "a|1122||1"},
+         1,
          QStringLiteral("第1行 科目1001不核算项目")},
-        {{"--date", "2024-05-10", "--line", "a\tb|1001|1|", "--line", "a|1122||1"}, 1,
+        {{"--date", "2024-05-10", "--line", "a\tb|1001|1|", "--line", "a|1122||1"},
+         1,
          QStringLiteral("第1行 摘要不能含有制表符、换行等控制字符")},
         {{"--date", "2024-05-10", "--line", QString(41, QChar(0x6458)) + "|1001|1|", "--line",
-          "a|1122||1"}, 2, {}},
+          "a|1122||1"},
+         2,
+         {}},
     };
     for (const Case &c : cases) {
         const CliRun run = vouchers(QStringList{"add"} + c.arguments);
@@ -158,8 +177,8 @@ TEST_F(VouchersCliTest, RefusesBadInputWithTheScreensMessages)
 TEST_F(VouchersCliTest, ADatabaseFailureIsNoRefusal)
 {
     Sql::exec(db(), QStringLiteral("drop table pz_numbering"));
-    const CliRun run = vouchers({"add", "--date", "2024-05-10", "--line", "a|1001|1|", "--line",
-                                 "a|1122||1"});
+    const CliRun run =
+        vouchers({"add", "--date", "2024-05-10", "--line", "a|1001|1|", "--line", "a|1122||1"});
     EXPECT_EQ(run.status, 3);
     EXPECT_TRUE(run.err.startsWith(QStringLiteral("凭证保存失败："))) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("pz_numbering"))) << "the database's own message";

@@ -21,13 +21,15 @@ bool isDebit(int row)
 
 const QStringList &LedgerRows::columns()
 {
-    static const QStringList names = {"kjnf", "kjyf", "rq",    "pzbh", "pzzy",      "itembm",
-                                      "dfkm", "jfje", "dfje",  "wbjf", "wbdf",      "hl",
-                                      "kmmc", "kmmc_long", "jhdmc", "ye", "wbye"};
+    static const QStringList names = {"kjnf", "kjyf",      "rq",    "pzbh", "pzzy", "itembm",
+                                      "dfkm", "jfje",      "dfje",  "wbjf", "wbdf", "hl",
+                                      "kmmc", "kmmc_long", "jhdmc", "ye",   "wbye"};
     return names;
 }
 
-LedgerRows::LedgerRows(int rows, QObject *parent) : QAbstractTableModel(parent), m_rows(rows)
+LedgerRows::LedgerRows(int rows, QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_rows(rows)
 {
     qint64 balance = 100000000; // 1,000,000.00
     for (int row = 0; row < rows; ++row) {
@@ -99,7 +101,8 @@ QVariant LedgerRows::data(const QModelIndex &index, int role) const
 
 QVariant LedgerRows::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && (role == Qt::DisplayRole || role == ReportData::ColumnNameRole))
+    if (orientation == Qt::Horizontal
+        && (role == Qt::DisplayRole || role == ReportData::ColumnNameRole))
         return columns().value(section);
     return QAbstractTableModel::headerData(section, orientation, role);
 }

@@ -28,7 +28,8 @@ TEST(CliPrint, PrintsTheChartOfAccountsAndTheUsageLog)
     ASSERT_TRUE(QFileInfo::exists(chart));
     EXPECT_GE(ReportTestSupport::pdfPageCount(chart), 2);
     const QString text = ReportTestSupport::pdfText(chart, 1, 1);
-    for (const char *expected : {"科目字典", "科目编码", "D8AZO科目编码", "1001", "库存现金", "资产"})
+    for (const char *expected :
+         {"科目字典", "科目编码", "D8AZO科目编码", "1001", "库存现金", "资产"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
     EXPECT_TRUE(text.contains(QStringLiteral("单位：企业财务帐套")));
 
@@ -36,11 +37,14 @@ TEST(CliPrint, PrintsTheChartOfAccountsAndTheUsageLog)
         auto set = books.open(QStringLiteral("V8_URU_ZEZ"));
         const QDateTime when(QDate(2024, 3, 5), QTime(9, 41));
         OpLog::write(set->db(), QStringLiteral("张三"), QStringLiteral("进入录入凭证"), when);
-        OpLog::write(set->db(), QStringLiteral("O'Neil"), QStringLiteral("查看上机日志"), when.addDays(1));
-        OpLog::write(set->db(), QStringLiteral("张三"), QStringLiteral("进入凭证登帐"), when.addDays(2));
+        OpLog::write(set->db(), QStringLiteral("O'Neil"), QStringLiteral("查看上机日志"),
+                     when.addDays(1));
+        OpLog::write(set->db(), QStringLiteral("张三"), QStringLiteral("进入凭证登帐"),
+                     when.addDays(2));
     }
     const QString log = dir.filePath(QStringLiteral("log.pdf"));
-    run = runCli(connection + QStringList{"print", "rpt66", "--out", log, "--from", "2024-03-06"} + admin);
+    run = runCli(connection + QStringList{"print", "rpt66", "--out", log, "--from", "2024-03-06"}
+                 + admin);
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("\n2\t1\t")));
     const QString logText = ReportTestSupport::pdfText(log, 1, 1);
@@ -49,7 +53,10 @@ TEST(CliPrint, PrintsTheChartOfAccountsAndTheUsageLog)
     EXPECT_FALSE(logText.contains(QStringLiteral("2024-03-05")));
 
     const QString csv = dir.filePath(QStringLiteral("log.csv"));
-    ASSERT_EQ(runCli(connection + QStringList{"print", "rpt66", "--out", csv, "--czy", "O'Neil"} + admin).status, 0);
+    ASSERT_EQ(
+        runCli(connection + QStringList{"print", "rpt66", "--out", csv, "--czy", "O'Neil"} + admin)
+            .status,
+        0);
     QFile file(csv);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(file.readAll().mid(3)),
@@ -63,13 +70,18 @@ TEST(CliPrint, RefusesWhatItCannotPrint)
     const QStringList admin = books.cliAdministrator();
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("x.pdf"));
-    EXPECT_EQ(runCli(connection + QStringList{"print", "rpt61"} + admin).status, 2) << "--out is needed";
+    EXPECT_EQ(runCli(connection + QStringList{"print", "rpt61"} + admin).status, 2)
+        << "--out is needed";
     EXPECT_EQ(runCli(connection + QStringList{"print", "rpt99", "--out", out} + admin).status, 2);
-    EXPECT_EQ(runCli(connection + QStringList{"print", "rpt61", "--out", out, "--set", "nope",
-                                              "--operator", "管理员"})
+    EXPECT_EQ(runCli(connection
+                     + QStringList{"print", "rpt61", "--out", out, "--set", "nope", "--operator",
+                                   "管理员"})
                   .status,
               1);
-    EXPECT_EQ(runCli(connection + QStringList{"print", "rpt61", "--out", out, "--template", "2"} + admin).status, 2);
+    EXPECT_EQ(
+        runCli(connection + QStringList{"print", "rpt61", "--out", out, "--template", "2"} + admin)
+            .status,
+        2);
     {
         auto set = books.open(QStringLiteral("V8_URU_ZEZ"));
         Sql::exec(set->db(), QStringLiteral("delete from report where rptname='rpt66'"));
@@ -79,16 +91,22 @@ TEST(CliPrint, RefusesWhatItCannotPrint)
     EXPECT_TRUE(none.err.endsWith(QStringLiteral("没有预设模版，若有需要请与软件开发商联系\n")))
         << none.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(out));
-    const CliRun unwritable = runCli(connection + QStringList{"print", "rpt61", "--out", "/nonexistent/x.pdf"} + admin);
+    const CliRun unwritable =
+        runCli(connection + QStringList{"print", "rpt61", "--out", "/nonexistent/x.pdf"} + admin);
     EXPECT_EQ(unwritable.status, 3);
 
     // Printing needs the right of the screen that prints.
-    ASSERT_EQ(runCli(connection + QStringList{"operators", "add", "出纳", "--rights", "bz16"} + admin).status, 0);
+    ASSERT_EQ(
+        runCli(connection + QStringList{"operators", "add", "出纳", "--rights", "bz16"} + admin)
+            .status,
+        0);
     const QStringList clerk = {"--operator", "出纳"};
     const CliRun noRight = runCli(connection + QStringList{"print", "rpt61", "--out", out} + clerk);
     EXPECT_EQ(noRight.status, 1);
     EXPECT_TRUE(noRight.err.endsWith(QStringLiteral("您没有使用授权！若需要请与管理员协商\n")));
-    const CliRun wrong = runCli(connection + QStringList{"print", "rpt61", "--out", out, "--operator", "管理员", "--password", "x"});
+    const CliRun wrong = runCli(
+        connection
+        + QStringList{"print", "rpt61", "--out", out, "--operator", "管理员", "--password", "x"});
     EXPECT_EQ(wrong.status, 1);
 }
 
@@ -101,23 +119,24 @@ TEST(CliPrint, PrintsOneVoucherForAnOperatorOfEitherVoucherScreen)
     const QStringList connection = books.cliConnectionOptions();
     const QStringList onSet = {"--set", set.code};
     const QStringList admin = onSet + QStringList{"--operator", "管理员"};
-    ASSERT_EQ(runCli(connection + QStringList{"sets", "init", set.code, "--year", "2024", "--month",
-                                              "5", "--levels", "4-3-2-2-2-2"})
+    ASSERT_EQ(runCli(connection
+                     + QStringList{"sets", "init", set.code, "--year", "2024", "--month", "5",
+                                   "--levels", "4-3-2-2-2-2"})
                   .status,
               0);
-    const CliRun add = runCli(connection
-                              + QStringList{"vouchers", "add", "--date", "2024-05-10",
-                                            "--attachments", "2", "--line", "提现 'A'|1001|1234.56|",
-                                            "--line", "提现,备用|1002001||1234.56"}
-                              + admin);
+    const CliRun add = runCli(
+        connection
+        + QStringList{"vouchers", "add", "--date", "2024-05-10", "--attachments", "2", "--line",
+                      "提现 'A'|1001|1234.56|", "--line", "提现,备用|1002001||1234.56"}
+        + admin);
     ASSERT_EQ(add.status, 0) << add.err.toStdString();
     for (const char *right : {"bz1", "bz2", "bz16"}) {
         const CliRun added =
             runCli(connection + QStringList{"operators", "add", right, "--rights", right} + admin);
         ASSERT_EQ(added.status, 0) << added.err.toStdString();
     }
-    const QStringList voucher = {"print", "rpt11", "--year",   "2024",
-                                 "--month", "5",   "--number", "1"};
+    const QStringList voucher = {"print",   "rpt11", "--year",   "2024",
+                                 "--month", "5",     "--number", "1"};
     QTemporaryDir dir;
 
     for (const char *clerk : {"bz1", "bz2"}) {
@@ -127,9 +146,9 @@ TEST(CliPrint, PrintsOneVoucherForAnOperatorOfEitherVoucherScreen)
         ASSERT_EQ(run.status, 0) << clerk << run.err.toStdString();
         EXPECT_EQ(run.out, QStringLiteral("rows\tpages\tfile\n2\t1\t%1\n").arg(pdf));
         const QString text = ReportTestSupport::pdfText(pdf, 1, 1);
-        for (const char *expected : {"核算单位：凭证打印", "记字第 1 号", "附单据 2 张", "提现 'A'",
-                                     "银行存款/基本户", "1,234.56", "金额大写：壹仟贰佰叁拾肆元伍角陆分",
-                                     "制单：管理员"})
+        for (const char *expected :
+             {"核算单位：凭证打印", "记字第 1 号", "附单据 2 张", "提现 'A'", "银行存款/基本户",
+              "1,234.56", "金额大写：壹仟贰佰叁拾肆元伍角陆分", "制单：管理员"})
             EXPECT_TRUE(text.contains(QString::fromUtf8(expected)))
                 << expected << text.toStdString();
     }
@@ -150,12 +169,17 @@ TEST(CliPrint, PrintsOneVoucherForAnOperatorOfEitherVoucherScreen)
     };
     const QString out = dir.filePath(QStringLiteral("x.pdf"));
     const Refused cases[] = {
-        {{"print", "rpt11", "--year", "2024", "--month", "5", "--out", out}, 2, "缺少选项 --number\n"},
-        {{"print", "rpt11", "--year", "2024", "--month", "13", "--number", "1", "--out", out}, 2,
+        {{"print", "rpt11", "--year", "2024", "--month", "5", "--out", out},
+         2,
+         "缺少选项 --number\n"},
+        {{"print", "rpt11", "--year", "2024", "--month", "13", "--number", "1", "--out", out},
+         2,
          ""},
-        {{"print", "rpt11", "--year", "2024", "--month", "5", "--number", "x", "--out", out}, 2,
+        {{"print", "rpt11", "--year", "2024", "--month", "5", "--number", "x", "--out", out},
+         2,
          ""},
-        {{"print", "rpt11", "--year", "2024", "--month", "5", "--number", "9", "--out", out}, 1,
+        {{"print", "rpt11", "--year", "2024", "--month", "5", "--number", "9", "--out", out},
+         1,
          "凭证不存在：2024-5 9\n"},
         {voucher + QStringList{"--out", out, "--operator", "bz16"}, 1,
          "您没有使用授权！若需要请与管理员协商\n"},
@@ -163,7 +187,8 @@ TEST(CliPrint, PrintsOneVoucherForAnOperatorOfEitherVoucherScreen)
     for (const Refused &c : cases) {
         QStringList arguments = connection + c.arguments + onSet;
         if (!arguments.contains(QStringLiteral("--operator")))
-            arguments << "--operator" << "管理员";
+            arguments << "--operator"
+                      << "管理员";
         const CliRun run = runCli(arguments);
         EXPECT_EQ(run.status, c.status) << c.arguments.join(' ').toStdString();
         EXPECT_TRUE(run.err.endsWith(QString::fromUtf8(c.message))) << run.err.toStdString();

@@ -47,7 +47,8 @@ RowSet smallLedger(int count)
                         debit ? QStringLiteral("1122") : QStringLiteral("6602"), 0.0,
                         QStringLiteral("0.00"), debit ? amount.toFixed() : QStringLiteral("0.00"),
                         QStringLiteral("0.00"), debit ? QStringLiteral("0.00") : amount.toFixed(),
-                        QStringLiteral("借"), QStringLiteral("0.00"), QStringLiteral("1002  银行存款")});
+                        QStringLiteral("借"), QStringLiteral("0.00"),
+                        QStringLiteral("1002  银行存款")});
     }
     rows.appendColumn({QStringLiteral("ye"), {}}, [](const RowSet &set, int row) {
         const auto amount = [&set](int at, const char *name) {
@@ -62,8 +63,8 @@ RowSet smallLedger(int count)
 // Two vouchers of March 2024: one of two lines (filled up with blank lines), one of eight.
 RowSet twoVouchers()
 {
-    RowSet rows = withColumns({"kjnf", "kjyf", "pzbh", "rq", "fjs", "pzzy", "itembm", "kmmc", "jfje",
-                               "dfje", "zd", "fh", "jz"});
+    RowSet rows = withColumns({"kjnf", "kjyf", "pzbh", "rq", "fjs", "pzzy", "itembm", "kmmc",
+                               "jfje", "dfje", "zd", "fh", "jz"});
     auto add = [&rows](int number, const QString &summary, const QString &code, const QString &name,
                        const QString &debit, const QString &credit) {
         rows.appendRow({2024, 3, number, QDate(2024, 3, 26), 2, summary, code, name, debit, credit,
@@ -75,8 +76,8 @@ RowSet twoVouchers()
     add(1, QStringLiteral("提取现金"), QStringLiteral("1002001"), QStringLiteral("银行存款/基本户"),
         QStringLiteral("0.00"), QStringLiteral("1234.56"));
     for (int i = 0; i < 7; ++i)
-        add(2, QStringLiteral("支付货款%1").arg(i + 1), QStringLiteral("2202"), QStringLiteral("应付帐款"),
-            QStringLiteral("100.00"), QStringLiteral("0.00"));
+        add(2, QStringLiteral("支付货款%1").arg(i + 1), QStringLiteral("2202"),
+            QStringLiteral("应付帐款"), QStringLiteral("100.00"), QStringLiteral("0.00"));
     add(2, QStringLiteral("支付货款"), QStringLiteral("1002001"), QStringLiteral("银行存款/基本户"),
         QStringLiteral("0.00"), QStringLiteral("700.00"));
     return rows;

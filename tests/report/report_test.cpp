@@ -83,26 +83,32 @@ ReportTemplate ledgerTemplate()
     account.borders.clear();
     header.elements << account;
     ReportBand columns{ReportBandKind::ColumnHeader, 8, {}};
-    columns.elements << label(QStringLiteral("日期"), 0, 22) << label(QStringLiteral("凭证号"), 22, 14)
-                     << label(QStringLiteral("摘要"), 36, 60) << label(QStringLiteral("借方金额"), 96, 28)
-                     << label(QStringLiteral("贷方金额"), 124, 28) << label(QStringLiteral("余额"), 152, 28);
+    columns.elements << label(QStringLiteral("日期"), 0, 22)
+                     << label(QStringLiteral("凭证号"), 22, 14)
+                     << label(QStringLiteral("摘要"), 36, 60)
+                     << label(QStringLiteral("借方金额"), 96, 28)
+                     << label(QStringLiteral("贷方金额"), 124, 28)
+                     << label(QStringLiteral("余额"), 152, 28);
     ReportBand detail{ReportBandKind::Detail, 5, {}};
     detail.elements << field(QStringLiteral("rq"), 0, 22, QStringLiteral("yyyy-MM-dd"))
-                    << field(QStringLiteral("pzbh"), 22, 14) << field(QStringLiteral("pzzy"), 36, 60)
+                    << field(QStringLiteral("pzbh"), 22, 14)
+                    << field(QStringLiteral("pzzy"), 36, 60)
                     << field(QStringLiteral("jfje"), 96, 28, ReportFormat::Amount)
                     << field(QStringLiteral("dfje"), 124, 28, ReportFormat::Amount)
                     << field(QStringLiteral("ye"), 152, 28, ReportFormat::Amount);
     ReportBand summary{ReportBandKind::Summary, 8, {}};
     summary.elements << label(QStringLiteral("合计"), 0, 96)
-                     << field(QStringLiteral("jfje"), 96, 28, ReportFormat::Amount, ReportAggregate::Sum)
-                     << field(QStringLiteral("dfje"), 124, 28, ReportFormat::Amount, ReportAggregate::Sum);
+                     << field(QStringLiteral("jfje"), 96, 28, ReportFormat::Amount,
+                              ReportAggregate::Sum)
+                     << field(QStringLiteral("dfje"), 124, 28, ReportFormat::Amount,
+                              ReportAggregate::Sum);
     ReportBand footer{ReportBandKind::PageFooter, 8, {}};
     ReportElement number = element(ReportElementKind::PageNumber, 0, 2, 30, 5);
     number.text = QStringLiteral("第%1页");
     ReportElement count = element(ReportElementKind::PageCount, 30, 2, 30, 5);
     count.text = QStringLiteral("共%1页");
-    ReportElement pageSum = field(QStringLiteral("jfje"), 96, 28, ReportFormat::Amount,
-                                  ReportAggregate::Sum);
+    ReportElement pageSum =
+        field(QStringLiteral("jfje"), 96, 28, ReportFormat::Amount, ReportAggregate::Sum);
     pageSum.y = 2;
     pageSum.text = QStringLiteral("本页借方%1");
     footer.elements << number << count << pageSum;
@@ -112,9 +118,9 @@ ReportTemplate ledgerTemplate()
 
 ReportVariables ledgerVariables()
 {
-    return ReportVariables::forPrint(QStringLiteral("澜序商贸有限公司"), 2,
-                                     {QStringLiteral("会计年度"), QStringLiteral("期间")},
-                                     {QStringLiteral("2024年"), QStringLiteral("1月--12月 (O'Neil's)")});
+    return ReportVariables::forPrint(
+        QStringLiteral("澜序商贸有限公司"), 2, {QStringLiteral("会计年度"), QStringLiteral("期间")},
+        {QStringLiteral("2024年"), QStringLiteral("1月--12月 (O'Neil's)")});
 }
 
 Money columnSum(const QAbstractItemModel &model, int column, int first, int last)
@@ -128,14 +134,24 @@ Money columnSum(const QAbstractItemModel &model, int column, int first, int last
 QStandardItemModel *voucherLines(QObject *parent)
 {
     const QStringList names = {"kjnf", "kjyf", "pzbh", "rq", "fjs", "pzzy", "itembm",
-                               "kmmc", "jfje", "dfje", "zd",  "fh", "jz"};
+                               "kmmc", "jfje", "dfje", "zd", "fh",  "jz"};
     auto *model = new QStandardItemModel(0, int(names.size()), parent);
     model->setHorizontalHeaderLabels(names);
     auto add = [&](int number, const QString &summary, const QString &code, const QString &name,
                    const QString &debit, const QString &credit) {
         QList<QStandardItem *> row;
-        const QVariantList values = {2024, 3, number, QDate(2024, 3, 26), 2, summary, code, name,
-                                     debit, credit, QStringLiteral("张三"), QStringLiteral("李四"),
+        const QVariantList values = {2024,
+                                     3,
+                                     number,
+                                     QDate(2024, 3, 26),
+                                     2,
+                                     summary,
+                                     code,
+                                     name,
+                                     debit,
+                                     credit,
+                                     QStringLiteral("张三"),
+                                     QStringLiteral("李四"),
                                      QString()};
         for (const QVariant &value : values) {
             auto *item = new QStandardItem;
@@ -151,8 +167,8 @@ QStandardItemModel *voucherLines(QObject *parent)
     for (int i = 0; i < 7; ++i)
         add(2, QStringLiteral("支付货款%1").arg(i + 1), QStringLiteral("2202"),
             QStringLiteral("应付帐款"), QStringLiteral("100"), QStringLiteral("0"));
-    add(2, QStringLiteral("支付货款"), QStringLiteral("1002001"), QStringLiteral("银行存款/工商银行"),
-        QStringLiteral("0"), QStringLiteral("700"));
+    add(2, QStringLiteral("支付货款"), QStringLiteral("1002001"),
+        QStringLiteral("银行存款/工商银行"), QStringLiteral("0"), QStringLiteral("700"));
     return model;
 }
 
@@ -160,8 +176,10 @@ QStandardItemModel *voucherLines(QObject *parent)
 
 TEST(ReportFormat, AmountsDatesFlagsAndCapitals)
 {
-    EXPECT_EQ(ReportFormat::apply(QStringLiteral("1234.5"), ReportFormat::Amount), QStringLiteral("1,234.50"));
-    EXPECT_EQ(ReportFormat::apply(QStringLiteral("-0.05"), ReportFormat::Amount), QStringLiteral("-0.05"));
+    EXPECT_EQ(ReportFormat::apply(QStringLiteral("1234.5"), ReportFormat::Amount),
+              QStringLiteral("1,234.50"));
+    EXPECT_EQ(ReportFormat::apply(QStringLiteral("-0.05"), ReportFormat::Amount),
+              QStringLiteral("-0.05"));
     EXPECT_EQ(ReportFormat::apply(0, ReportFormat::Amount), QString());
     EXPECT_EQ(ReportFormat::apply(QStringLiteral("9999999999999999.99"), ReportFormat::Amount),
               QStringLiteral("9,999,999,999,999,999.99"));
@@ -169,7 +187,8 @@ TEST(ReportFormat, AmountsDatesFlagsAndCapitals)
     EXPECT_EQ(ReportFormat::apply(0.12345, QStringLiteral("0.####")), QStringLiteral("0.1235"));
     EXPECT_EQ(ReportFormat::apply(0.5, QStringLiteral("#.####")), QStringLiteral(".5"));
     EXPECT_EQ(ReportFormat::apply(0, QStringLiteral("0.####;-0.####;#;#")), QString());
-    EXPECT_EQ(ReportFormat::apply(-2.5, QStringLiteral("0.####;-0.####;#;#")), QStringLiteral("-2.5"));
+    EXPECT_EQ(ReportFormat::apply(-2.5, QStringLiteral("0.####;-0.####;#;#")),
+              QStringLiteral("-2.5"));
     EXPECT_EQ(ReportFormat::apply(12, QStringLiteral("#")), QStringLiteral("12"));
     EXPECT_EQ(ReportFormat::apply(QDate(2024, 3, 5), QStringLiteral("yyyy年MM月dd日")),
               QStringLiteral("2024年03月05日"));
@@ -222,14 +241,16 @@ TEST(ReportTemplate, SurvivesAJsonRoundTripUnchanged)
     captions.column = set.column;
     ReportElement date = element(ReportElementKind::PrintDate, 0, 0, 40, 5);
     date.format = QStringLiteral("yyyy年MM月dd日");
-    groupFooter.elements << set << captions << date << element(ReportElementKind::Line, 0, 7, 180, 0)
+    groupFooter.elements << set << captions << date
+                         << element(ReportElementKind::Line, 0, 7, 180, 0)
                          << element(ReportElementKind::Rect, 0, 0, 180, 7.5);
     report.bands.insert(3, group);
     report.bands.insert(5, groupFooter);
     report.bands[4].minRows = 5;
 
     QString error;
-    const std::optional<ReportTemplate> back = ReportTemplate::fromJsonText(report.toJsonText(), &error);
+    const std::optional<ReportTemplate> back =
+        ReportTemplate::fromJsonText(report.toJsonText(), &error);
     ASSERT_TRUE(back) << error.toStdString();
     EXPECT_TRUE(*back == report);
     EXPECT_EQ(back->toJsonText(true), report.toJsonText(true));
@@ -249,16 +270,18 @@ TEST(ShippedTemplates, EveryFamilyHasReadableTemplatesThatRoundTrip)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << family.toStdString();
         const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
         ASSERT_FALSE(document.isNull()) << family.toStdString();
-        const QJsonArray objects = document.isArray() ? document.array()
-                                                      : QJsonArray{document.object()};
+        const QJsonArray objects =
+            document.isArray() ? document.array() : QJsonArray{document.object()};
         ASSERT_FALSE(objects.isEmpty());
         for (const QJsonValue &value : objects) {
             QString error;
-            const std::optional<ReportTemplate> report = ReportTemplate::fromJson(value.toObject(), &error);
+            const std::optional<ReportTemplate> report =
+                ReportTemplate::fromJson(value.toObject(), &error);
             ASSERT_TRUE(report) << family.toStdString() << ": " << error.toStdString();
             EXPECT_FALSE(report->title.isEmpty()) << family.toStdString();
             EXPECT_TRUE(report->band(ReportBandKind::Detail)) << family.toStdString();
-            EXPECT_EQ(report->toJsonText(), QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact))
+            EXPECT_EQ(report->toJsonText(),
+                      QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact))
                 << family.toStdString();
             // Every element stays within the printable width.
             for (const ReportBand &band : report->bands) {
@@ -302,13 +325,14 @@ TEST(ReportRenderer, FiveThousandLedgerRowsMakeTheRightPdf)
     EXPECT_TRUE(firstTexts.contains(QStringLiteral("第1页")));
     EXPECT_TRUE(firstTexts.contains(QStringLiteral("共105页")));
     const int debit = int(LedgerRows::columns().indexOf(QStringLiteral("jfje")));
-    EXPECT_TRUE(firstTexts.contains(
-        QStringLiteral("本页借方") + columnSum(rows, debit, 0, 44).toDisplay()));
+    EXPECT_TRUE(firstTexts.contains(QStringLiteral("本页借方")
+                                    + columnSum(rows, debit, 0, 44).toDisplay()));
     // Each page sums its own rows, not everything up to it.
-    EXPECT_TRUE(renderer.pageTexts(1).contains(
-        QStringLiteral("本页借方") + columnSum(rows, debit, 45, 92).toDisplay()))
+    EXPECT_TRUE(renderer.pageTexts(1).contains(QStringLiteral("本页借方")
+                                               + columnSum(rows, debit, 45, 92).toDisplay()))
         << renderer.pageTexts(1).filter(QStringLiteral("本页借方")).join(u' ').toStdString();
-    EXPECT_FALSE(renderer.pageTexts(1).contains(QStringLiteral("三栏明细帐"))) << "the title prints once";
+    EXPECT_FALSE(renderer.pageTexts(1).contains(QStringLiteral("三栏明细帐")))
+        << "the title prints once";
     const QStringList lastTexts = renderer.pageTexts(104);
     EXPECT_TRUE(lastTexts.contains(LedgerRows::summary(4999)));
     EXPECT_TRUE(lastTexts.contains(Money::fromSqlValue(rows.balance(4999)).toDisplay()));
@@ -321,7 +345,8 @@ TEST(ReportRenderer, FiveThousandLedgerRowsMakeTheRightPdf)
     ASSERT_TRUE(renderer.exportPdf(path, &error)) << error.toStdString();
     EXPECT_EQ(pdfPageCount(path), 105);
     const QString page1 = pdfText(path, 1, 1);
-    EXPECT_TRUE(page1.contains(QStringLiteral("期间：1月--12月 (O'Neil's)"))) << page1.toStdString();
+    EXPECT_TRUE(page1.contains(QStringLiteral("期间：1月--12月 (O'Neil's)")))
+        << page1.toStdString();
     EXPECT_TRUE(page1.contains(LedgerRows::summary(0)));
     EXPECT_TRUE(page1.contains(QStringLiteral("2024-01-01")));
     EXPECT_FALSE(page1.contains(LedgerRows::summary(45)));
@@ -419,7 +444,8 @@ TEST(ReportRenderer, ColumnSetsSpreadOverTheMatchingColumns)
     EXPECT_TRUE(texts.contains(QStringLiteral("5,000.50")));
     EXPECT_TRUE(texts.contains(QStringLiteral("3,000.00")));
     EXPECT_TRUE(texts.contains(QStringLiteral("工资月份：2024年3月")));
-    EXPECT_EQ(texts.count(QStringLiteral("编号")), 1) << "only the matching columns get set captions";
+    EXPECT_EQ(texts.count(QStringLiteral("编号")), 1)
+        << "only the matching columns get set captions";
 }
 
 TEST(ReportExport, WritesTheDetailColumnsAsCsv)
@@ -451,12 +477,13 @@ TEST(PdfUnicodeRepair, PutsTheDrawnCharactersBackInPlaceOfTheirGlyphTwins)
     const qsizetype size = pdf.size();
     EXPECT_EQ(PdfUnicodeRepair::repair(pdf, drawn, {ReportTemplate::SansFamily}), 4);
     EXPECT_EQ(pdf.size(), size);
-    EXPECT_EQ(pdf, QByteArray("stream <2F8F> begincmap\n2 beginbfrange\n"
-                              "<0000> <0000> <0000>\n"
-                              "<0001> <0003> [<65E5> <671F> <9875> ]\n"
-                              "<0004> <0004> <6237>\n"
-                              "<0005> <0006> <2F8F>\n"
-                              "endbfrange\n1 beginbfchar\n<0007> <884C>\nendbfchar\nendcmap <2F8F>"));
+    EXPECT_EQ(pdf,
+              QByteArray("stream <2F8F> begincmap\n2 beginbfrange\n"
+                         "<0000> <0000> <0000>\n"
+                         "<0001> <0003> [<65E5> <671F> <9875> ]\n"
+                         "<0004> <0004> <6237>\n"
+                         "<0005> <0006> <2F8F>\n"
+                         "endbfrange\n1 beginbfchar\n<0007> <884C>\nendbfchar\nendcmap <2F8F>"));
 }
 
 // With LANX_REPORT_SAMPLES=DIR, writes the voucher and detail-ledger templates over sample
@@ -467,10 +494,12 @@ TEST(ReportSamples, WritesSamplePdfsWhenAsked)
     if (folder.isEmpty())
         GTEST_SKIP() << "set LANX_REPORT_SAMPLES to a folder to get the sample PDFs";
     std::unique_ptr<QStandardItemModel> lines(voucherLines(nullptr));
-    const ReportVariables none = ReportVariables::forPrint(QStringLiteral("澜序商贸有限公司"), 0, {}, {});
+    const ReportVariables none =
+        ReportVariables::forPrint(QStringLiteral("澜序商贸有限公司"), 0, {}, {});
     QString error;
     ReportRenderer voucher(shippedTemplates(QStringLiteral("rpt11")).first(), lines.get(), none);
-    ASSERT_TRUE(voucher.exportPdf(folder + QStringLiteral("/rpt11.pdf"), &error)) << error.toStdString();
+    ASSERT_TRUE(voucher.exportPdf(folder + QStringLiteral("/rpt11.pdf"), &error))
+        << error.toStdString();
     LedgerRows rows(120);
     const QList<ReportTemplate> ledgers = shippedTemplates(QStringLiteral("rpt08"));
     for (int i = 0; i < ledgers.size(); ++i) {
@@ -493,16 +522,18 @@ TEST(ReportSamples, WritesSamplePdfsWhenAsked)
                 }
             }
             const QStringList setNames = {"d1", "d2", "d3", "je1", "je4", "je5", "je2", "je3"};
-            const QStringList setCaptions = {"办公费", "差旅费", "招待费", "应发合计", "岗位工资",
-                                             "奖金", "应扣合计", "实发合计"};
+            const QStringList setCaptions = {"办公费",   "差旅费", "招待费",   "应发合计",
+                                             "岗位工资", "奖金",   "应扣合计", "实发合计"};
             const int plain = int(columns.size());
             if (sets)
                 columns += setNames;
             QStandardItemModel model(12, int(columns.size()));
             for (int c = 0; c < columns.size(); ++c) {
-                model.setHeaderData(c, Qt::Horizontal, c < plain ? columns.at(c) : setCaptions.at(c - plain));
+                model.setHeaderData(c, Qt::Horizontal,
+                                    c < plain ? columns.at(c) : setCaptions.at(c - plain));
                 model.setHeaderData(c, Qt::Horizontal, columns.at(c), ReportData::ColumnNameRole);
-                const QString format = c < plain ? formats.value(columns.at(c)) : ReportFormat::Amount;
+                const QString format =
+                    c < plain ? formats.value(columns.at(c)) : ReportFormat::Amount;
                 for (int r = 0; r < 12; ++r) {
                     QVariant value;
                     if (ReportFormat::isDate(format))
@@ -522,7 +553,8 @@ TEST(ReportSamples, WritesSamplePdfsWhenAsked)
                                     ReportVariables::forPrint(QStringLiteral("澜序商贸有限公司"), 3,
                                                               {"会计年度", "期间", "部门"},
                                                               {"2024年", "1月--3月", "办公室"}));
-            ASSERT_TRUE(renderer.exportPdf(folder + QStringLiteral("/%1-%2.pdf").arg(family).arg(t + 1), &error));
+            ASSERT_TRUE(renderer.exportPdf(
+                folder + QStringLiteral("/%1-%2.pdf").arg(family).arg(t + 1), &error));
         }
     }
 }

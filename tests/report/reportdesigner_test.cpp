@@ -20,7 +20,8 @@ class DesignerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const QStringList names = {"itembm", "itemmc", "erpKmcode", "jhdmc", "fzhs", "zlmc", "kmjc"};
+        const QStringList names = {"itembm", "itemmc", "erpKmcode", "jhdmc",
+                                   "fzhs",   "zlmc",   "kmjc"};
         m_rows.setColumnCount(int(names.size()));
         m_rows.setHorizontalHeaderLabels(names);
         m_report = ReportTestSupport::shippedTemplates(QStringLiteral("rpt61")).first();
@@ -75,7 +76,8 @@ TEST_F(DesignerTest, ShowsTheTitleAndSelectsAndMovesElementsWithTheMouse)
 
     // The lower right handle sizes it.
     const QRectF moved = canvas()->elementRect(detail, 1);
-    drag(moved.bottomRight().toPoint(), moved.bottomRight().toPoint() + QPoint(qRound(6 * scale), 0));
+    drag(moved.bottomRight().toPoint(),
+         moved.bottomRight().toPoint() + QPoint(qRound(6 * scale), 0));
     EXPECT_NEAR(edited().bands.at(detail).elements.at(1).width, before.width + 6, 0.51);
 
     // The arrow keys move it by half a millimetre.
@@ -92,7 +94,8 @@ TEST_F(DesignerTest, MovesAnElementIntoAnotherBandAndDragsBandHeights)
     const int headerCount = int(edited().bands.at(header).elements.size());
     const QRectF rect = canvas()->elementRect(detail, 0);
     const QRectF headerBody = canvas()->bandBody(header);
-    drag(rect.center().toPoint(), QPoint(qRound(rect.center().x()), qRound(headerBody.center().y())));
+    drag(rect.center().toPoint(),
+         QPoint(qRound(rect.center().x()), qRound(headerBody.center().y())));
     EXPECT_EQ(edited().bands.at(detail).elements.size(), detailCount - 1);
     EXPECT_EQ(edited().bands.at(header).elements.size(), headerCount + 1);
     EXPECT_EQ(canvas()->selectedBand(), header);
@@ -118,7 +121,8 @@ TEST_F(DesignerTest, AddsAndRemovesColumnsAndEditsProperties)
     ASSERT_EQ(edited().bands.at(header).elements.size(), headerCount + 1);
     EXPECT_EQ(edited().bands.at(detail).elements.last().column, QStringLiteral("kmjc"));
     EXPECT_EQ(edited().bands.at(header).elements.last().text, QStringLiteral("级次"));
-    EXPECT_EQ(edited().bands.at(header).elements.last().x, edited().bands.at(detail).elements.last().x);
+    EXPECT_EQ(edited().bands.at(header).elements.last().x,
+              edited().bands.at(detail).elements.last().x);
 
     // The property panel edits the selected element.
     auto *text = m_designer->properties()->findChild<QLineEdit *>(QStringLiteral("elementText"));

@@ -40,7 +40,8 @@ ReportTemplate listTemplate(const QString &paper, bool landscape)
 class Passes : public QObject
 {
 public:
-    explicit Passes(QGraphicsView *pages) : m_pages(pages)
+    explicit Passes(QGraphicsView *pages)
+        : m_pages(pages)
     {
         pages->viewport()->installEventFilter(this);
     }
@@ -89,15 +90,14 @@ void PrintTo(const PreviewCase &c, std::ostream *out)
 }
 
 class PreviewAtWindowSizes : public ::testing::TestWithParam<PreviewCase>
-{
-};
+{};
 
 // The common sizes (the default first), and sizes at which the fitted page is about as high as
 // the window, where showing a scroll bar makes the page fit and hiding it makes it overflow.
-const QList<QSize> WindowSizes = {
-    QSize(),          QSize(800, 600),  QSize(1366, 768), QSize(1920, 1080), QSize(1280, 1024),
-    QSize(1440, 900), QSize(640, 480),  QSize(1024, 768), QSize(640, 900),   QSize(720, 1024),
-    QSize(1200, 900), QSize(1440, 1080)};
+const QList<QSize> WindowSizes = {QSize(),           QSize(800, 600),   QSize(1366, 768),
+                                  QSize(1920, 1080), QSize(1280, 1024), QSize(1440, 900),
+                                  QSize(640, 480),   QSize(1024, 768),  QSize(640, 900),
+                                  QSize(720, 1024),  QSize(1200, 900),  QSize(1440, 1080)};
 
 QString sizeName(const QSize &size)
 {

@@ -52,7 +52,8 @@ TEST(ReportTemplates, SavingAFamilyRenumbersAndReplacesItsRows)
     EXPECT_EQ(back.at(1).comment, QStringLiteral("凭证清单 'b'"));
     EXPECT_EQ(back.at(1).typeId, 2);
     EXPECT_TRUE(back.at(1).report.isEmpty());
-    EXPECT_TRUE(Sql::scalar(db, QStringLiteral("select report from report where rptname='rpt68' and typeid=2"))
+    EXPECT_TRUE(Sql::scalar(db, QStringLiteral(
+                                    "select report from report where rptname='rpt68' and typeid=2"))
                     .isNull());
     EXPECT_EQ(ReportStore::load(db, QStringLiteral("rpt11")).size(), 1) << "other families stay";
 }

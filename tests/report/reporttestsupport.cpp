@@ -10,11 +10,11 @@ namespace ReportTestSupport {
 
 const QStringList &families()
 {
-    static const QStringList names = {
-        "rpt01", "rpt02", "rpt03", "rpt04", "rpt05", "rpt06", "rpt08", "rpt09",
-        "rpt11", "rpt12", "rpt13", "rpt15", "rpt16", "rpt18", "rpt19", "rpt21",
-        "rpt44", "rpt45", "rpt46", "rpt47", "rpt48", "rpt51", "rpt52", "rpt53",
-        "rpt55", "rpt56", "rpt58", "rpt59", "rpt61", "rpt62", "rpt66", "rpt68"};
+    static const QStringList names = {"rpt01", "rpt02", "rpt03", "rpt04", "rpt05", "rpt06", "rpt08",
+                                      "rpt09", "rpt11", "rpt12", "rpt13", "rpt15", "rpt16", "rpt18",
+                                      "rpt19", "rpt21", "rpt44", "rpt45", "rpt46", "rpt47", "rpt48",
+                                      "rpt51", "rpt52", "rpt53", "rpt55", "rpt56", "rpt58", "rpt59",
+                                      "rpt61", "rpt62", "rpt66", "rpt68"};
     return names;
 }
 
@@ -25,8 +25,8 @@ QList<ReportTemplate> shippedTemplates(const QString &family)
     if (!file.open(QIODevice::ReadOnly))
         return result;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
-    const QJsonArray objects = document.isArray() ? document.array()
-                                                  : QJsonArray{document.object()};
+    const QJsonArray objects =
+        document.isArray() ? document.array() : QJsonArray{document.object()};
     for (const QJsonValue &object : objects) {
         QString error;
         if (auto report = ReportTemplate::fromJson(object.toObject(), &error))

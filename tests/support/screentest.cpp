@@ -22,7 +22,9 @@ void ScreenTest::TearDown()
     AppContext = AppContextRecord();
 }
 
-SetScreenTest::SetScreenTest(QString setName) : m_setName(std::move(setName)) {}
+SetScreenTest::SetScreenTest(QString setName)
+    : m_setName(std::move(setName))
+{}
 
 void SetScreenTest::SetUp()
 {

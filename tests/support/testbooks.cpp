@@ -56,8 +56,7 @@ QString TestBooks::throwawayServerRefusal(const ConnectionSettings &settings)
 {
     const QString server = QStringLiteral("%1:%2").arg(settings.server).arg(settings.port);
     try {
-        DbConnection probe(QStringLiteral("test-mark-probe"), settings,
-                           QStringLiteral("postgres"));
+        DbConnection probe(QStringLiteral("test-mark-probe"), settings, QStringLiteral("postgres"));
         const QVariant mark = Sql::scalar(
             probe.db(), QStringLiteral("select current_setting(?, true)"), {ThrowawayMark});
         if (mark.toString() == QLatin1String("on"))
@@ -91,8 +90,7 @@ void TestBooks::dropProgramDatabases(const ConnectionSettings &settings)
     while (names.next())
         databases << names.value(0).toString();
     for (const QString &name : databases)
-        Sql::exec(maintenance.db(),
-                  QStringLiteral("DROP DATABASE \"%1\" WITH (FORCE)").arg(name));
+        Sql::exec(maintenance.db(), QStringLiteral("DROP DATABASE \"%1\" WITH (FORCE)").arg(name));
 }
 
 QStringList TestBooks::cliConnectionOptions() const

@@ -25,13 +25,13 @@ int main(int argc, char **argv)
 {
     TestApplication app(argc, argv);
     QLocale::setDefault(QLocale::c());
-    if (TestBooks::provider() == Provider::PostgreSQL && qEnvironmentVariableIsEmpty("LANX_TEST_PG")) {
+    if (TestBooks::provider() == Provider::PostgreSQL
+        && qEnvironmentVariableIsEmpty("LANX_TEST_PG")) {
         std::fprintf(stderr, "LANX_TEST_PG is not set: no PostgreSQL server to test on\n");
         return SkipStatus;
     }
     if (TestBooks::provider() == Provider::PostgreSQL) {
-        const QString refusal =
-            TestBooks::throwawayServerRefusal(TestBooks::testServerSettings());
+        const QString refusal = TestBooks::throwawayServerRefusal(TestBooks::testServerSettings());
         if (!refusal.isEmpty()) {
             std::fprintf(stderr, "%s\n", qPrintable(refusal));
             return 1;

@@ -11,7 +11,8 @@ class WorkstationZone
 {
 public:
     explicit WorkstationZone(const char *zone)
-        : m_hadZone(qEnvironmentVariableIsSet("TZ")), m_oldZone(qgetenv("TZ"))
+        : m_hadZone(qEnvironmentVariableIsSet("TZ"))
+        , m_oldZone(qgetenv("TZ"))
     {
         qputenv("TZ", zone);
         tzset();

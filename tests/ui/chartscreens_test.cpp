@@ -98,8 +98,9 @@ TEST_F(ChartScreensTest, EachTabShowsItsCategoryAsATreeSortedByCode)
         bool nested = true;
         walk(chart->tree()->invisibleRootItem(), codes, nested);
         QStringList expected;
-        QSqlQuery rows = Sql::exec(db(), QStringLiteral("select itembm from iteminfo where zl=? "
-                                                        "order by itembm"),
+        QSqlQuery rows = Sql::exec(db(),
+                                   QStringLiteral("select itembm from iteminfo where zl=? "
+                                                  "order by itembm"),
                                    {category});
         while (rows.next())
             expected << rows.value(0).toString();
@@ -310,7 +311,7 @@ TEST_F(ChartScreensTest, ASubAccountUnderAUsedAccountTakesItsVoucherLines)
     EXPECT_EQ(count(QStringLiteral("select count(*) from account where itembm='1001001'")), 1);
     EXPECT_EQ(count(QStringLiteral("select count(*) from account where itembm='1001'")), 0);
     EXPECT_EQ(Money::fromSqlValue(Sql::scalar(db(), QStringLiteral("select jf3 from account_ye "
-                                                                  "where itembm='1001001'"))),
+                                                                   "where itembm='1001001'"))),
               Money::fromCents(500));
     EXPECT_EQ(chart->currentAccount()->itembm, QStringLiteral("1001001"));
 
@@ -324,8 +325,9 @@ TEST_F(ChartScreensTest, ASubAccountUnderAUsedAccountTakesItsVoucherLines)
 TEST_F(ChartScreensTest, ASixthLevelAccountGetsNoSubAccount)
 {
     for (const char *code : {"100100101", "10010010101", "1001001010101", "100100101010101"})
-        Sql::exec(db(), QStringLiteral("insert into iteminfo (itembm,itemmc,parent,zl,jhd,kmjc) "
-                                       "values (?,'级',-1,1,1,?)"),
+        Sql::exec(db(),
+                  QStringLiteral("insert into iteminfo (itembm,itemmc,parent,zl,jhd,kmjc) "
+                                 "values (?,'级',-1,1,1,?)"),
                   {QString::fromLatin1(code), (int(strlen(code)) - 7) / 2 + 2});
     Sql::exec(db(), QStringLiteral("insert into iteminfo (itembm,itemmc,parent,zl,jhd,kmjc) "
                                    "values ('1001001','二级',-1,1,1,2)"));
@@ -393,8 +395,10 @@ TEST_F(ChartScreensTest, TheListShowsTheLevelsChosenAndPrintsThem)
         texts << text(row, c);
         captions << list.model()->headerData(c, Qt::Horizontal).toString();
     }
-    EXPECT_EQ(texts, QStringList({"1002001", "基本户", "E1", "借", "外币核算,部门核算,项目核算", "资产"}));
-    EXPECT_EQ(captions, QStringList({"科目编码", "科目名称", "D8AZO科目编码", "方向", "辅助核算", "类别"}));
+    EXPECT_EQ(texts,
+              QStringList({"1002001", "基本户", "E1", "借", "外币核算,部门核算,项目核算", "资产"}));
+    EXPECT_EQ(captions,
+              QStringList({"科目编码", "科目名称", "D8AZO科目编码", "方向", "辅助核算", "类别"}));
     EXPECT_EQ(text(list.model()->rowCount() - 1, 5), QStringLiteral("损益"));
 
     WhenShown<Tprintform> preview([](Tprintform *dialog) {
@@ -411,7 +415,8 @@ TEST_F(ChartScreensTest, TheListAndTheCommandLinePrintTheSameRows)
 {
     Sql::exec(db(), QStringLiteral("update iteminfo set wbhs=1, xmhs=1, erpKmcode='E,1' "
                                    "where itembm='1002001'"));
-    Sql::exec(db(), QStringLiteral("update iteminfo set itemmc='应付\"帐款\"' where itembm='2202'"));
+    Sql::exec(db(),
+              QStringLiteral("update iteminfo set itemmc='应付\"帐款\"' where itembm='2202'"));
     QTemporaryDir dir;
     const QString screenCsv = dir.filePath(QStringLiteral("screen.csv"));
     Tkmzddy list;
@@ -441,6 +446,7 @@ TEST_F(ChartScreensTest, TheListAndTheCommandLinePrintTheSameRows)
     EXPECT_EQ(QString::fromUtf8(bytes(cliCsv)), QString::fromUtf8(printed));
     const QString text = QString::fromUtf8(printed);
     EXPECT_EQ(text.count(QStringLiteral("\r\n")), list.model()->rowCount() + 1);
-    EXPECT_TRUE(text.contains(QStringLiteral("1002001,基本户,\"E,1\",借,\"外币核算,项目核算\",资产\r\n")))
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("1002001,基本户,\"E,1\",借,\"外币核算,项目核算\",资产\r\n")))
         << text.toStdString();
 }

@@ -167,7 +167,8 @@ TEST_F(DictScreensTest, SummaryTreeHasTwoLevelsAndKeepsGroupsWithPhrases)
     click(screen.button(QStringLiteral("删除")));
     m_messages.answer(true);
     click(screen.button(QStringLiteral("删除")));
-    EXPECT_EQ(m_messages.texts(), QStringList(2, QStringLiteral("数据删除后不可恢复，确认要删除？")));
+    EXPECT_EQ(m_messages.texts(),
+              QStringList(2, QStringLiteral("数据删除后不可恢复，确认要删除？")));
     EXPECT_EQ(treeRows(screen.tree()), QStringList({"收入", "  收利息"}));
     EXPECT_EQ(screen.tree()->currentItem()->text(0), QStringLiteral("收利息"));
 
@@ -212,7 +213,8 @@ TEST_F(DictScreensTest, CurrencyListAddsEditsAndKeepsCurrenciesInUse)
     click(screen.editButton());
     EXPECT_EQ(gridRows(screen.grid()), QStringList({"HKD ", "USD .125"}));
 
-    Sql::exec(db(), QStringLiteral("update iteminfo set wbhs = 1, wbmc = 'USD' where itembm = '1002001'"));
+    Sql::exec(db(), QStringLiteral(
+                        "update iteminfo set wbhs = 1, wbmc = 'USD' where itembm = '1002001'"));
     m_messages.clear();
     click(screen.deleteButton());
     EXPECT_EQ(m_messages.texts(), QStringList{QStringLiteral("已使用不能删除。")});
@@ -232,19 +234,20 @@ TEST_F(DictScreensTest, DepartmentTreeAddsSiblingsAndChildrenUpToThreeLevels)
     screen.show();
     WhenShown<Tbmzdnew1> first([](Tbmzdnew1 *editor) {
         EXPECT_FALSE(editor->parentBox()->isVisible()) << "no parent at the top";
-        click(editor->okButton());                    // nothing typed
+        click(editor->okButton()); // nothing typed
         type(editor->segmentBox(), QStringLiteral("1"));
         type(editor->nameBox(), QStringLiteral("总部"));
-        click(editor->okButton());                    // one digit
+        click(editor->okButton()); // one digit
         retype(editor->segmentBox(), QStringLiteral("01"));
         editor->nameBox()->clear();
-        click(editor->okButton());                    // no name
+        click(editor->okButton()); // no name
         type(editor->nameBox(), QStringLiteral("总部"));
         click(editor->okButton());
     });
     click(screen.button(QStringLiteral("增加同级")));
     EXPECT_FALSE(first.leftOpen());
-    EXPECT_EQ(m_messages.texts(), QStringList({"每级编码长度为2位", "每级编码长度为2位", "请输入部门名称"}));
+    EXPECT_EQ(m_messages.texts(),
+              QStringList({"每级编码长度为2位", "每级编码长度为2位", "请输入部门名称"}));
 
     WhenShown<Tbmzdnew1> children([](Tbmzdnew1 *editor) {
         EXPECT_TRUE(editor->parentBox()->isVisible());
@@ -274,7 +277,9 @@ TEST_F(DictScreensTest, DepartmentTreeAddsSiblingsAndChildrenUpToThreeLevels)
     click(screen.button(QStringLiteral("增加下级")));
     EXPECT_EQ(treeRows(screen.tree()),
               QStringList({"01 总部", "  0101 财务部", "  0102 销售部", "    010201 华东组"}));
-    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select parent from bmbm where bmbm = '010201'")).toInt(), 102);
+    EXPECT_EQ(
+        Sql::scalar(db(), QStringLiteral("select parent from bmbm where bmbm = '010201'")).toInt(),
+        102);
 
     m_messages.clear();
     click(screen.button(QStringLiteral("增加下级")));
@@ -329,7 +334,8 @@ TEST_F(DictScreensTest, DepartmentDeletionTellsWhatUsesIt)
 {
     for (const char *code : {"01", "0101", "02", "03"})
         ASSERT_TRUE(Departments::add(db(), QString::fromUtf8(code), QStringLiteral("部门")));
-    Sql::exec(db(), QStringLiteral("insert into gdzc_zjlist (gzbh, yue, bmbm) values ('0001', 24099, '02')"));
+    Sql::exec(db(), QStringLiteral(
+                        "insert into gdzc_zjlist (gzbh, yue, bmbm) values ('0001', 24099, '02')"));
     Tbmzdnew screen;
     screen.show();
     for (const char *code : {"01", "02"}) {
@@ -352,7 +358,8 @@ TEST_F(DictScreensTest, ProjectListReturnsTheCurrentProjectAndKeepsUsedOnes)
     screen.show();
     WhenShown<Txmzd1> add([](Txmzd1 *editor) {
         type(editor->codeBox(), QStringLiteral("123"));
-        EXPECT_EQ(editor->codeBox()->text(), QStringLiteral("12")) << "three characters cannot be typed";
+        EXPECT_EQ(editor->codeBox()->text(), QStringLiteral("12"))
+            << "three characters cannot be typed";
         type(editor->nameBox(), QStringLiteral("甲'工程%"));
         click(editor->okButton());
     });
@@ -460,7 +467,8 @@ TEST_F(DictScreensTest, MenuEntriesOpenTheDictionaries)
     WhenShown<Tzw_wb> currencies([](Tzw_wb *dialog) { click(dialog->closeButton()); });
     main.action(QStringLiteral("MenuItem19"))->trigger();
     EXPECT_TRUE(currencies.shown());
-    WhenShown<Tbmzdnew> departments([](Tbmzdnew *dialog) { click(dialog->button(QStringLiteral("返回"))); });
+    WhenShown<Tbmzdnew> departments(
+        [](Tbmzdnew *dialog) { click(dialog->button(QStringLiteral("返回"))); });
     main.action(QStringLiteral("MenuItem21"))->trigger();
     EXPECT_TRUE(departments.shown());
     WhenShown<Txmzd> projects([](Txmzd *dialog) { click(dialog->closeButton()); });

@@ -71,7 +71,8 @@ protected:
         DbServerSettings settings;
         settings.provider = m_books.settings().provider;
         if (settings.provider == Provider::PostgreSQL) {
-            settings.server = QStringLiteral("%1:%2").arg(m_books.settings().server).arg(m_books.settings().port);
+            settings.server =
+                QStringLiteral("%1:%2").arg(m_books.settings().server).arg(m_books.settings().port);
             settings.user = m_books.settings().user;
             settings.integrated = false;
         }
@@ -129,8 +130,9 @@ TEST_F(LoginTest, AFirstStartBootstrapsInitialisesAndLogsTheAdministratorIn)
     EXPECT_EQ(AppContext.LevelLen3, 3);
     EXPECT_TRUE(messages.texts().contains(QStringLiteral("成功设置！   ")));
     EXPECT_TRUE(messages.texts().contains(QStringLiteral("当前密码为空，请尽快修改用户密码")));
-    EXPECT_EQ(Sql::scalar(m_dm.ADOConnection1(), QStringLiteral("select title from Oplog")).toString(),
-              QStringLiteral("进入修改密码"));
+    EXPECT_EQ(
+        Sql::scalar(m_dm.ADOConnection1(), QStringLiteral("select title from Oplog")).toString(),
+        QStringLiteral("进入修改密码"));
 }
 
 TEST_F(LoginTest, AWrongPasswordEndsTheProgram)
@@ -142,7 +144,8 @@ TEST_F(LoginTest, AWrongPasswordEndsTheProgram)
         settings.year = 2008;
         ASSERT_TRUE(AccountSetSetup::initialise(set->db(), settings).ok());
         ASSERT_TRUE(Operators::changePassword(set->db(), 1, QString(), QStringLiteral("Secret"),
-                                              QStringLiteral("Secret"), 0).ok());
+                                              QStringLiteral("Secret"), 0)
+                        .ok());
         Q_UNUSED(store);
     }
     Tmainform form;
@@ -208,7 +211,9 @@ TEST_F(LoginTest, DeletingASetNeedsItsAdministratorAndLeavesTheOpenSetAlone)
     EXPECT_EQ(codes, QStringList{AccountSetStore::FirstSetCode});
     EXPECT_FALSE(codes.contains(doomed.code));
     EXPECT_EQ(AppContext.SetCode, AccountSetStore::FirstSetCode);
-    EXPECT_EQ(Sql::scalar(m_dm.ADOConnection1(), QStringLiteral("select count(*) from ztInfo")).toInt(), 1);
+    EXPECT_EQ(
+        Sql::scalar(m_dm.ADOConnection1(), QStringLiteral("select count(*) from ztInfo")).toInt(),
+        1);
 }
 
 TEST_F(LoginTest, BackupFromTheMenuWritesTheFileAndItsLogEntry)
@@ -222,7 +227,9 @@ TEST_F(LoginTest, BackupFromTheMenuWritesTheFileAndItsLogEntry)
     registerScreens(form);
     ScriptedMessages messages;
     form.action(QStringLiteral("MenuItem63"))->trigger(); // the confirmation is answered No
-    EXPECT_EQ(Sql::scalar(m_dm.ADOConnection1(), QStringLiteral("select count(*) from Oplog")).toInt(), 0);
+    EXPECT_EQ(
+        Sql::scalar(m_dm.ADOConnection1(), QStringLiteral("select count(*) from Oplog")).toInt(),
+        0);
 
     const QString file = QDir(m_books.home()).filePath(QStringLiteral("bak/备份.bak"));
     messages.clear();
@@ -231,13 +238,15 @@ TEST_F(LoginTest, BackupFromTheMenuWritesTheFileAndItsLogEntry)
     form.action(QStringLiteral("MenuItem63"))->trigger();
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_EQ(messages.messages().at(1).text,
-              QDir(m_books.home()).filePath(QStringLiteral("bak/V8_URU_ZEZ-%1-%2-%3.bak")
-                                                .arg(QDate::currentDate().year())
-                                                .arg(QDate::currentDate().month())
-                                                .arg(QDate::currentDate().day())));
+              QDir(m_books.home())
+                  .filePath(QStringLiteral("bak/V8_URU_ZEZ-%1-%2-%3.bak")
+                                .arg(QDate::currentDate().year())
+                                .arg(QDate::currentDate().month())
+                                .arg(QDate::currentDate().day())));
     EXPECT_TRUE(messages.texts().contains(QStringLiteral("备份完成！   ")));
-    EXPECT_EQ(Sql::scalar(m_dm.ADOConnection1(), QStringLiteral("select title from Oplog")).toString(),
-              QStringLiteral("完成备份"));
+    EXPECT_EQ(
+        Sql::scalar(m_dm.ADOConnection1(), QStringLiteral("select title from Oplog")).toString(),
+        QStringLiteral("完成备份"));
 
     messages.clear();
     messages.answer(true);
@@ -278,7 +287,8 @@ TEST_F(LoginTest, TheApplicationServerLoginOpensTheFirstSetAsTheOperatorItNames)
         d->confirm();
     });
     form.action(QStringLiteral("MenuItem69"))->trigger();
-    EXPECT_EQ(AppContext.DialogResult, QStringLiteral("1")) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(AppContext.DialogResult, QStringLiteral("1"))
+        << messages.texts().join(u'|').toStdString();
     EXPECT_EQ(messages.texts().first(), QStringLiteral("用户名或密码错误！"));
     EXPECT_EQ(AppContext.OperatorId, 2);
     EXPECT_EQ(AppContext.OperatorName, QStringLiteral("出纳"));
@@ -333,8 +343,10 @@ TEST_F(LoginTest, AFailedConnectionShowsItsReason)
     if (sqlite) {
         EXPECT_EQ(text, QStringLiteral("数据库连接失败！    \n无法建立数据文件夹：") + data);
     } else {
-        EXPECT_TRUE(text.startsWith(QStringLiteral("数据库连接失败！    \n"))) << text.toStdString();
-        EXPECT_GT(text.size(), QStringLiteral("数据库连接失败！    \n").size()) << "no reason given";
+        EXPECT_TRUE(text.startsWith(QStringLiteral("数据库连接失败！    \n")))
+            << text.toStdString();
+        EXPECT_GT(text.size(), QStringLiteral("数据库连接失败！    \n").size())
+            << "no reason given";
     }
     EXPECT_EQ(AppContext.DialogResult, QStringLiteral("0"));
 }

@@ -42,10 +42,11 @@ protected:
     }
     Money stored(int year, const char *code, const char *column) const
     {
-        return Money::fromSqlValue(Sql::scalar(
-            db(), QStringLiteral("select %1 from account_ye where kjnf = ? and itembm = ?")
-                      .arg(QLatin1String(column)),
-            {year, QString::fromUtf8(code)}));
+        return Money::fromSqlValue(
+            Sql::scalar(db(),
+                        QStringLiteral("select %1 from account_ye where kjnf = ? and itembm = ?")
+                            .arg(QLatin1String(column)),
+                        {year, QString::fromUtf8(code)}));
     }
     // Opens the grid through the year dialog.
     Tkmqc *openYear(int year)
@@ -117,7 +118,8 @@ TEST_F(OpeningScreensTest, EditableColumnsFollowTheYear)
     EXPECT_EQ(grid->year(), 2009);
     for (int column : {Tkmqc::Ncye, Tkmqc::Ljjf, Tkmqc::Ljdf})
         EXPECT_TRUE(model->flags(model->index(0, column)) & Qt::ItemIsEditable) << column;
-    for (int column : {Tkmqc::Code, Tkmqc::Name, Tkmqc::Direction, Tkmqc::Opening, Tkmqc::Auxiliary})
+    for (int column :
+         {Tkmqc::Code, Tkmqc::Name, Tkmqc::Direction, Tkmqc::Opening, Tkmqc::Auxiliary})
         EXPECT_FALSE(model->flags(model->index(0, column)) & Qt::ItemIsEditable) << column;
     QStringList headers;
     for (int column = 0; column < model->columnCount(); ++column)
@@ -195,7 +197,8 @@ TEST_F(OpeningScreensTest, TheBalanceCheckStopsAtTheFirstParentThatDiffers)
     const std::pair<const char *, const char *> figures[] = {
         {"1002", "140"}, {"1002001", "100"}, {"1002002", "50"}};
     for (const auto &[code, amount] : figures)
-        Sql::exec(db(), QStringLiteral("update account_ye set ncye = ? where kjnf = 2009 and itembm = ?"),
+        Sql::exec(db(),
+                  QStringLiteral("update account_ye set ncye = ? where kjnf = 2009 and itembm = ?"),
                   {Money::parse(QString::fromUtf8(amount))->toSqlValue(), QString::fromUtf8(code)});
     Tkmqc *grid = openYear(2009);
     ASSERT_TRUE(grid);

@@ -36,7 +36,6 @@
 class OperatorScreensTest : public SetScreenTest
 {
 protected:
-
     int addOperator(const QString &name, const QString &password, QList<int> rights = {})
     {
         const Result<int> added = Operators::add(db(), name, password, rights);
@@ -213,7 +212,8 @@ TEST_F(OperatorScreensTest, TheFirstOpeningOnAnEmptyListCreatesTheAdministrator)
 TEST_F(OperatorScreensTest, AddingTakesTheNextIdAfterTheHighestAndCancellingWritesNothing)
 {
     addOperator(QStringLiteral("李四"), QStringLiteral("pw"));
-    Sql::exec(db(), QStringLiteral("insert into op_detail (id,name,password) values (7,'王五','')"));
+    Sql::exec(db(),
+              QStringLiteral("insert into op_detail (id,name,password) values (7,'王五','')"));
     Tczyxx screen;
     screen.show();
     ASSERT_EQ(screen.grid()->rowCount(), 3);

@@ -17,7 +17,8 @@ template <typename Dialog>
 class WhenShown
 {
 public:
-    explicit WhenShown(std::function<void(Dialog *)> act) : m_act(std::move(act))
+    explicit WhenShown(std::function<void(Dialog *)> act)
+        : m_act(std::move(act))
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
@@ -42,7 +43,6 @@ private:
     int m_shown = 0;
     bool m_leftOpen = false;
 };
-
 
 // Types the text key by key; QTest::keyClicks knows only ASCII.
 inline void type(QWidget *box, const QString &text)

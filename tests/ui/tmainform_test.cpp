@@ -41,7 +41,8 @@ protected:
         m_dm.connectMaster(m_books.settings().prefix());
         m_dm.connectSet(m_books.settings().prefix(), m_set.code);
         Sql::exec(db(), QStringLiteral("update ztInfo set qykjnf=2008,qykjyf=1,kjnf=2008,kjyf=3"));
-        Sql::exec(db(), QStringLiteral("insert into op_detail (id,name,password) values (2,'李四','')"));
+        Sql::exec(db(),
+                  QStringLiteral("insert into op_detail (id,name,password) values (2,'李四','')"));
         for (int i = 1; i <= 20; ++i)
             Sql::exec(db(), QStringLiteral("update op_detail set bz%1=1 where id=2").arg(i));
     }
@@ -77,8 +78,14 @@ TEST_F(MainFormTest, ShowingTheWindowRunsTheLoginChain)
     Tmainform form;
     registerScreens(form);
     QStringList steps;
-    form.setLoginSteps({[&] { steps << "server"; AppContext.DialogResult = "1"; },
-                        [&] { steps << "set"; logIn(form, 1); }});
+    form.setLoginSteps({[&] {
+                            steps << "server";
+                            AppContext.DialogResult = "1";
+                        },
+                        [&] {
+                            steps << "set";
+                            logIn(form, 1);
+                        }});
     form.show();
     ASSERT_TRUE(waitFor([&] { return steps.size() == 2; }));
     EXPECT_FALSE(form.programEnded());
@@ -126,7 +133,8 @@ TEST_F(MainFormTest, RightsEnableTheMenuAndTheToolBar)
 
     ScriptedMessages messages;
     QTest::mouseClick(form.toolButton("SpeedButton4"), Qt::LeftButton);
-    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("您没有使用授权！若需要请与管理员协商")});
+    EXPECT_EQ(messages.texts(),
+              QStringList{QStringLiteral("您没有使用授权！若需要请与管理员协商")});
     EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select count(*) from Oplog")).toInt(), 0);
 
     messages.clear();
@@ -150,16 +158,20 @@ TEST_F(MainFormTest, EachRightGatesExactlyItsMenuEntries)
         {5, {"科目汇总", "试算平衡"}},
         {12, {"现金流量代码设置", "现金流量初值", "现金流量拆分"}},
         {17, {"会计报表管理"}},
-        {6, {"部门总帐", "部门明细", "部门科目总帐", "部门科目明细", "项目总帐", "项目明细",
-             "项目科目总帐", "项目科目明细"}},
+        {6,
+         {"部门总帐", "部门明细", "部门科目总帐", "部门科目明细", "项目总帐", "项目明细",
+          "项目科目总帐", "项目科目明细"}},
         {7, {"员工信息", "工资项目", "工资数据录入", "制作工资凭证"}},
         {8, {"打印工资条", "工资发放表", "工资汇总表"}},
-        {9, {"固定资产类别", "增减方式", "使用状况", "固定资产增加", "固定资产减少", "工作量录入",
-             "月计提折旧", "制作折旧凭证", "反计提折旧"}},
-        {11, {"折旧查询（部门）", "折旧查询（类别）", "资产查询（部门）", "资产查询（类别）",
-              "工作量查询"}},
-        {13, {"科目字典维护", "科目年初数据", "凭证摘要", "外币种类设置", "部门编码维护",
-              "项目编码维护"}},
+        {9,
+         {"固定资产类别", "增减方式", "使用状况", "固定资产增加", "固定资产减少", "工作量录入",
+          "月计提折旧", "制作折旧凭证", "反计提折旧"}},
+        {11,
+         {"折旧查询（部门）", "折旧查询（类别）", "资产查询（部门）", "资产查询（类别）",
+          "工作量查询"}},
+        {13,
+         {"科目字典维护", "科目年初数据", "凭证摘要", "外币种类设置", "部门编码维护",
+          "项目编码维护"}},
         {14, {"数据备份"}},
         {15, {"操作员维护"}},
         {16, {"上机日志"}},
@@ -223,8 +235,8 @@ TEST_F(MainFormTest, EveryMenuEntryWritesItsLogText)
     registerScreens(form);
     logIn(form, 1);
     ScriptedMessages messages;
-    messages.answer(false);          // 确认进行帐套备份吗？
-    messages.answerText(QString());  // the backup file to restore: none
+    messages.answer(false);         // 确认进行帐套备份吗？
+    messages.answerText(QString()); // the backup file to restore: none
     // Entries that open a modal dialog wait until it closes: leave each one at once.
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [] {
@@ -287,7 +299,10 @@ TEST_F(MainFormTest, OpenOnceWindowsOpenOnceAndSitBelowTheMainWindow)
     form.showMaximized();
     QTest::qWait(20);
     int created = 0;
-    auto create = [&created] { ++created; return new QWidget; };
+    auto create = [&created] {
+        ++created;
+        return new QWidget;
+    };
     QWidget *window = form.showOpenOnce(QStringLiteral("kmqc1"), create);
     EXPECT_EQ(form.showOpenOnce(QStringLiteral("kmqc1"), create), window);
     EXPECT_EQ(created, 1);
@@ -342,7 +357,8 @@ TEST(StartUp, QtsOwnButtonsAndFileDialogsSpeakChinese)
     ASSERT_NE(buttons, nullptr);
     EXPECT_EQ(shown(buttons->button(QDialogButtonBox::Save)), QStringLiteral("保存(S)"));
     EXPECT_EQ(shown(buttons->button(QDialogButtonBox::Cancel)), QStringLiteral("取消"));
-    EXPECT_EQ(dialog.labelText(QFileDialog::FileName).remove(u'&'), QStringLiteral("文件名称(N)："));
+    EXPECT_EQ(dialog.labelText(QFileDialog::FileName).remove(u'&'),
+              QStringLiteral("文件名称(N)："));
     EXPECT_EQ(dialog.labelText(QFileDialog::FileType), QStringLiteral("文件类型："));
     EXPECT_EQ(dialog.labelText(QFileDialog::LookIn), QStringLiteral("查找范围："));
 }

@@ -32,7 +32,7 @@ struct EngineLog
     QStringList calls;
     int rows = -1;
     ReportVariables variables;
-    QStringList texts;       // of the first page
+    QStringList texts; // of the first page
     QString designTitle;
     std::function<void()> duringPreview;
 };
@@ -53,10 +53,10 @@ protected:
         m_rows.setHorizontalHeaderLabels(names);
         for (int i = 0; i < 6; ++i) {
             QList<QStandardItem *> row;
-            for (const QVariant &value : QVariantList{QDate(2024, 3, i + 1), i + 1,
-                                                      QStringLiteral("摘要%1").arg(i + 1),
-                                                      QStringLiteral("100.00"), QStringLiteral("0"),
-                                                      i % 2 ? QStringLiteral("1001") : QStringLiteral("1002")}) {
+            for (const QVariant &value :
+                 QVariantList{QDate(2024, 3, i + 1), i + 1, QStringLiteral("摘要%1").arg(i + 1),
+                              QStringLiteral("100.00"), QStringLiteral("0"),
+                              i % 2 ? QStringLiteral("1001") : QStringLiteral("1002")}) {
                 auto *item = new QStandardItem;
                 item->setData(value, Qt::EditRole);
                 row << item;
@@ -107,7 +107,8 @@ protected:
         if (auto *push = window.findChild<QPushButton *>(QString::fromLatin1(button)))
             QTest::mouseClick(push, Qt::LeftButton);
         else
-            QTest::mouseClick(window.findChild<QToolButton *>(QString::fromLatin1(button)), Qt::LeftButton);
+            QTest::mouseClick(window.findChild<QToolButton *>(QString::fromLatin1(button)),
+                              Qt::LeftButton);
     }
 
     QStringList listed(const Tprintform &window)
@@ -128,7 +129,8 @@ TEST_F(PrintFormTest, ListsTheFamilyInOrderAndRenumbersAfterADeletion)
     ScriptedMessages messages;
     auto window = open(QStringLiteral("rpt68"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("打印预览"));
-    EXPECT_EQ(listed(*window), (QStringList{QStringLiteral("记帐凭证"), QStringLiteral("凭证审核清单")}));
+    EXPECT_EQ(listed(*window),
+              (QStringList{QStringLiteral("记帐凭证"), QStringLiteral("凭证审核清单")}));
     EXPECT_EQ(window->findChild<QToolButton *>(QStringLiteral("SpeedButton1"))->toolTip(),
               QStringLiteral("存为新报表模版"));
     for (const char *caption : {"  预览", "  打印", "设计报表", "删除", "返回"}) {
@@ -148,7 +150,8 @@ TEST_F(PrintFormTest, ListsTheFamilyInOrderAndRenumbersAfterADeletion)
     ASSERT_EQ(messages.messages().size(), 2);
     EXPECT_EQ(messages.messages().at(0).kind, QStringLiteral("confirmNo"));
     EXPECT_EQ(messages.messages().at(0).text, QStringLiteral("确定要删除所选择的报表吗?    "));
-    EXPECT_EQ(ReportStore::load(db(), QStringLiteral("rpt68")).size(), 2) << "only in memory until closed";
+    EXPECT_EQ(ReportStore::load(db(), QStringLiteral("rpt68")).size(), 2)
+        << "only in memory until closed";
 
     click(*window, "btnReturn");
     EXPECT_FALSE(window->isVisible());
@@ -171,7 +174,8 @@ TEST_F(PrintFormTest, SavingAsNewStoresASecondRowWithTheSameTitleAndFamily)
                                              QStringLiteral("请您确认，是否保存修改?    ")}));
     EXPECT_EQ(messages.messages().at(0).kind, QStringLiteral("confirmNo"));
     EXPECT_EQ(messages.messages().at(1).kind, QStringLiteral("confirmYes"));
-    EXPECT_EQ(listed(*window), (QStringList{QStringLiteral("记帐凭证"), QStringLiteral("记帐凭证")}));
+    EXPECT_EQ(listed(*window),
+              (QStringList{QStringLiteral("记帐凭证"), QStringLiteral("记帐凭证")}));
     window->close();
 
     const QList<ReportRecord> stored = ReportStore::load(db(), QStringLiteral("rpt11"));
@@ -195,7 +199,9 @@ TEST_F(PrintFormTest, DesigningStoresTheTemplateOnlyWhenConfirmed)
     click(*window, "btnDesign");
     EXPECT_TRUE(window->records().first().report.contains(QStringLiteral("设计过的")));
     window->close();
-    EXPECT_TRUE(ReportStore::load(db(), QStringLiteral("rpt61")).first().report.contains(QStringLiteral("设计过的")));
+    EXPECT_TRUE(ReportStore::load(db(), QStringLiteral("rpt61"))
+                    .first()
+                    .report.contains(QStringLiteral("设计过的")));
 }
 
 TEST_F(PrintFormTest, AnEmptyFamilyOffersNothing)
@@ -209,8 +215,9 @@ TEST_F(PrintFormTest, AnEmptyFamilyOffersNothing)
     EXPECT_TRUE(m_log.calls.isEmpty());
     click(*window, "btnDesign");
     click(*window, "SpeedButton1");
-    EXPECT_EQ(messages.texts(), (QStringList{QStringLiteral("没有预设模版，若有需要请与软件开发商联系"),
-                                             QStringLiteral("请先选择一个报表")}));
+    EXPECT_EQ(messages.texts(),
+              (QStringList{QStringLiteral("没有预设模版，若有需要请与软件开发商联系"),
+                           QStringLiteral("请先选择一个报表")}));
     window->close();
     EXPECT_TRUE(ReportStore::load(db(), QStringLiteral("rpt99")).isEmpty());
 }
@@ -273,7 +280,8 @@ TEST_F(PrintFormTest, TitlesEditedInTheListAreStoredAndABrokenTemplateIsReported
     ScriptedMessages messages;
     Sql::exec(db(), QStringLiteral("update report set report='{broken' where rptname='rpt18'"));
     auto window = open(QStringLiteral("rpt18"));
-    window->list()->model()->setData(window->list()->model()->index(0, 0), QStringLiteral("总帐（新）"));
+    window->list()->model()->setData(window->list()->model()->index(0, 0),
+                                     QStringLiteral("总帐（新）"));
     click(*window, "btnPreview");
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_TRUE(messages.texts().first().startsWith(QStringLiteral("报表模版已损坏")));
@@ -298,11 +306,12 @@ TEST_F(PrintFormTest, SavesScreenshotsWhenAsked)
     window->grab().save(folder + QStringLiteral("/tprintform.png"));
 
     QStandardItemModel lines;
-    const QStringList names = {"kjnf", "kjyf", "pzbh", "rq", "fjs", "pzzy", "itembm", "kmmc",
-                               "jfje", "dfje", "zd", "fh", "jz"};
+    const QStringList names = {"kjnf", "kjyf", "pzbh", "rq", "fjs", "pzzy", "itembm",
+                               "kmmc", "jfje", "dfje", "zd", "fh",  "jz"};
     lines.setHorizontalHeaderLabels(names);
     const QList<ReportRecord> vouchers = ReportStore::load(db(), QStringLiteral("rpt11"));
-    const ReportTemplate report = *ReportTemplate::fromJsonText(vouchers.first().report.toUtf8(), nullptr);
+    const ReportTemplate report =
+        *ReportTemplate::fromJsonText(vouchers.first().report.toUtf8(), nullptr);
     ReportDesigner designer(report, &lines, window->variables(), vouchers.first().comment);
     designer.resize(1200, 760);
     designer.show();
@@ -314,12 +323,13 @@ TEST_F(PrintFormTest, SavesScreenshotsWhenAsked)
 
     for (int i = 0; i < 3; ++i) {
         QList<QStandardItem *> row;
-        for (const QVariant &value : QVariantList{2024, 3, 7, QDate(2024, 3, 26), 1, QStringLiteral("收到货款"),
-                                                  i == 2 ? QStringLiteral("6001") : QStringLiteral("1002001"),
-                                                  i == 2 ? QStringLiteral("主营业务收入") : QStringLiteral("银行存款/工商银行"),
-                                                  i == 2 ? QStringLiteral("0") : QStringLiteral("5000"),
-                                                  i == 2 ? QStringLiteral("10000") : QStringLiteral("0"),
-                                                  QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五")}) {
+        for (const QVariant &value : QVariantList{
+                 2024, 3, 7, QDate(2024, 3, 26), 1, QStringLiteral("收到货款"),
+                 i == 2 ? QStringLiteral("6001") : QStringLiteral("1002001"),
+                 i == 2 ? QStringLiteral("主营业务收入") : QStringLiteral("银行存款/工商银行"),
+                 i == 2 ? QStringLiteral("0") : QStringLiteral("5000"),
+                 i == 2 ? QStringLiteral("10000") : QStringLiteral("0"), QStringLiteral("张三"),
+                 QStringLiteral("李四"), QStringLiteral("王五")}) {
             auto *item = new QStandardItem;
             item->setData(value, Qt::EditRole);
             row << item;
@@ -335,7 +345,8 @@ TEST_F(PrintFormTest, SavesScreenshotsWhenAsked)
     preview.close();
     window->close();
 
-    Sql::exec(db(), QStringLiteral("insert into op_detail (id,name,password) values (2,'李四','')"));
+    Sql::exec(db(),
+              QStringLiteral("insert into op_detail (id,name,password) values (2,'李四','')"));
     for (int i = 1; i <= 12; ++i)
         Sql::exec(db(), QStringLiteral("insert into Oplog (id,czy,title,rq) values (?,?,?,?)"),
                   {i, i % 3 ? QStringLiteral("管理员") : QStringLiteral("李四"),

@@ -37,7 +37,8 @@ protected:
     {
         SetScreenTest::SetUp();
         setPeriods(2008, 1, 2008, 3);
-        Sql::exec(db(), QStringLiteral("insert into op_detail (id,name,password) values (2,'李四','')"));
+        Sql::exec(db(),
+                  QStringLiteral("insert into op_detail (id,name,password) values (2,'李四','')"));
         logIn(QStringLiteral("管理员"));
         struct Entry
         {
@@ -54,8 +55,9 @@ protected:
         };
         int id = 0;
         for (const Entry &entry : entries)
-            Sql::exec(db(), QStringLiteral("insert into Oplog (id,czy,title,rq) values (?,?,?,?)"),
-                      {++id, QString::fromUtf8(entry.who), QString::fromUtf8(entry.title), entry.when});
+            Sql::exec(
+                db(), QStringLiteral("insert into Oplog (id,czy,title,rq) values (?,?,?,?)"),
+                {++id, QString::fromUtf8(entry.who), QString::fromUtf8(entry.title), entry.when});
     }
     static QStringList titles(const Tsjlog &log)
     {
@@ -66,7 +68,8 @@ protected:
     }
 
     // Opens the condition dialog with the button and lets `fill` set it before 确定.
-    static void runConditionDialog(Tsjlog &log, const char *button, std::function<void(Tsjlog1 &)> fill)
+    static void runConditionDialog(Tsjlog &log, const char *button,
+                                   std::function<void(Tsjlog1 &)> fill)
     {
         bool seen = false;
         QTimer::singleShot(0, [&] {
@@ -75,9 +78,11 @@ protected:
                 return;
             seen = true;
             fill(*dialog);
-            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnOk")), Qt::LeftButton);
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnOk")),
+                              Qt::LeftButton);
         });
-        QTest::mouseClick(log.findChild<QPushButton *>(QString::fromLatin1(button)), Qt::LeftButton);
+        QTest::mouseClick(log.findChild<QPushButton *>(QString::fromLatin1(button)),
+                          Qt::LeftButton);
         EXPECT_TRUE(seen);
     }
 };
@@ -103,7 +108,10 @@ TEST_F(UsageLogTest, TheMenuEntryOpensTheWholeLogNewestFirstOnce)
     // The second use of the entry logs again but finds the window open and leaves it as it is.
     EXPECT_EQ(titles(*log), (QStringList{"查看上机日志", "进入月末结转", "进入凭证登帐",
                                          "进入复核凭证", "进入录入凭证", "进入反结帐"}));
-    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select count(*) from Oplog where title='查看上机日志'")).toInt(), 2);
+    EXPECT_EQ(
+        Sql::scalar(db(), QStringLiteral("select count(*) from Oplog where title='查看上机日志'"))
+            .toInt(),
+        2);
     const QHeaderView *header = log->grid()->horizontalHeader();
     QStringList captions;
     for (int visual = 0; visual < header->count(); ++visual) {
@@ -145,7 +153,8 @@ TEST_F(UsageLogTest, FilteringComparesTheEndDateWithMidnight)
 
     // 全体人员 and the current month: the entry of 31 March 09:15 is after midnight of the end
     // day and stays out; the one at 00:00 is in.
-    runConditionDialog(log, "btnFilter", [](Tsjlog1 &dialog) { dialog.operatorBox()->setCurrentIndex(0); });
+    runConditionDialog(log, "btnFilter",
+                       [](Tsjlog1 &dialog) { dialog.operatorBox()->setCurrentIndex(0); });
     EXPECT_EQ(titles(log), (QStringList{"进入凭证登帐", "进入复核凭证", "进入录入凭证"}));
 
     runConditionDialog(log, "btnFilter", [](Tsjlog1 &dialog) {
@@ -157,7 +166,8 @@ TEST_F(UsageLogTest, FilteringComparesTheEndDateWithMidnight)
         dialog.operatorBox()->setCurrentText(QStringLiteral("管理员"));
         Tsjlog1::clearDate(dialog.toBox());
     });
-    EXPECT_EQ(titles(log), (QStringList{"进入月末结转", "进入录入凭证"})) << "an empty end date: no bound";
+    EXPECT_EQ(titles(log), (QStringList{"进入月末结转", "进入录入凭证"}))
+        << "an empty end date: no bound";
 
     runConditionDialog(log, "btnFilter", [](Tsjlog1 &dialog) {
         Tsjlog1::clearDate(dialog.fromBox());
@@ -173,7 +183,8 @@ TEST_F(UsageLogTest, DeletingRemovesWhatTheConditionSelectsWithoutAsking)
     Tsjlog log;
     log.show();
     // 全体人员 and the default dates: the month's entries up to the start of its last day.
-    runConditionDialog(log, "btnDelete", [](Tsjlog1 &dialog) { dialog.operatorBox()->setCurrentIndex(0); });
+    runConditionDialog(log, "btnDelete",
+                       [](Tsjlog1 &dialog) { dialog.operatorBox()->setCurrentIndex(0); });
     EXPECT_TRUE(messages.messages().isEmpty());
     EXPECT_EQ(titles(log), (QStringList{"进入月末结转", "进入反结帐"}));
     QSqlQuery left = Sql::exec(db(), QStringLiteral("select id from Oplog order by id"));

@@ -62,7 +62,7 @@ void press(QWidget *window, Qt::Key key)
 void type(QWidget *window, const QString &text)
 {
     for (const QChar c : text) {
-        const int key = c.isDigit() ? Qt::Key_0 + c.digitValue()
+        const int key = c.isDigit()             ? Qt::Key_0 + c.digitValue()
                         : c == QLatin1Char('.') ? Qt::Key_Period
                         : c == QLatin1Char('-') ? Qt::Key_Minus
                                                 : Qt::Key_A;
@@ -73,7 +73,7 @@ void type(QWidget *window, const QString &text)
 }
 
 // Runs `act` on the modal dialog that one of the next steps opens.
-template<typename Dialog>
+template <typename Dialog>
 void onNextDialog(std::function<void(Dialog *)> act)
 {
     auto *poll = new QTimer;
@@ -95,7 +95,9 @@ void onNextDialog(std::function<void(Dialog *)> act)
 class VoucherScreenTest : public SetScreenTest
 {
 protected:
-    VoucherScreenTest() : SetScreenTest(QStringLiteral("凭证测试")) {}
+    VoucherScreenTest()
+        : SetScreenTest(QStringLiteral("凭证测试"))
+    {}
 
     void SetUp() override
     {
@@ -129,9 +131,8 @@ protected:
         AppContext.FormMode = mode;
         auto form = std::make_unique<Tzw_kjpz>();
         // Every change the form makes to its lines is checked against the model contract.
-        new QAbstractItemModelTester(form->lineModel(),
-                                     QAbstractItemModelTester::FailureReportingMode::Fatal,
-                                     form.get());
+        new QAbstractItemModelTester(
+            form->lineModel(), QAbstractItemModelTester::FailureReportingMode::Fatal, form.get());
         form->show();
         form->activateWindow();
         QApplication::setActiveWindow(form.get());
@@ -281,8 +282,8 @@ TEST_F(VoucherScreenTest, NavigationCrossesMonthsAndDeletingShowsTheNeighbour)
     messages.answer(true);
     form->action(QStringLiteral("删除"))->trigger();
     EXPECT_EQ(messages.texts(), (QStringList{"是否删除当前凭证? ", "是否删除当前凭证? "}));
-    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select count(*) from account where kjyf=4")).toInt(),
-              0);
+    EXPECT_EQ(
+        Sql::scalar(db(), QStringLiteral("select count(*) from account where kjyf=4")).toInt(), 0);
     EXPECT_EQ(shown(*form), (VoucherKey{2008, 3, 1})) << "the month before's last";
     EXPECT_EQ(AppContext.PickedCode, QStringLiteral("pz_modified"));
 }
@@ -369,10 +370,10 @@ TEST_F(VoucherScreenTest, ADatabaseFailureKeepsTheVoucherOnScreenAndSaysWhatFail
     EXPECT_TRUE(AppContext.PickedCode.isEmpty());
 
     // Once the database takes lines again the same voucher goes in.
-    Sql::exec(db(), QStringLiteral("drop trigger refuse_lines")
-                        + (TestBooks::provider() == Provider::SQLite
-                               ? QString()
-                               : QStringLiteral(" on account")));
+    Sql::exec(db(),
+              QStringLiteral("drop trigger refuse_lines")
+                  + (TestBooks::provider() == Provider::SQLite ? QString()
+                                                               : QStringLiteral(" on account")));
     messages.clear();
     EXPECT_TRUE(form->saveVoucher());
     EXPECT_EQ(messages.texts(), QStringList());
@@ -559,17 +560,18 @@ TEST_F(VoucherScreenTest, PrintingWantsASavedVoucherAndOpensThePreviewOnRpt11)
 
     // lanx-cli prints the same rows.
     const QString cliCsv = dir.filePath(QStringLiteral("cli.csv"));
-    const CliRun run = runCli(m_books.cliConnectionOptions()
-                              + QStringList{"print", "rpt11", "--year", "2008", "--month", "3",
-                                            "--number", "1", "--out", cliCsv, "--set", m_set.code,
-                                            "--operator", "管理员"});
+    const CliRun run =
+        runCli(m_books.cliConnectionOptions()
+               + QStringList{"print", "rpt11", "--year", "2008", "--month", "3", "--number", "1",
+                             "--out", cliCsv, "--set", m_set.code, "--operator", "管理员"});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     const auto text = [](const QString &path) {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     };
     EXPECT_EQ(text(cliCsv), text(screenCsv));
-    EXPECT_TRUE(text(screenCsv).endsWith(QStringLiteral("备用金,1002001,银行存款/基本户,,100.00\r\n")));
+    EXPECT_TRUE(
+        text(screenCsv).endsWith(QStringLiteral("备用金,1002001,银行存款/基本户,,100.00\r\n")));
 }
 
 TEST_F(VoucherScreenTest, AnAccountKeptByDepartmentAsksForTheDepartment)

@@ -18,8 +18,12 @@ template <typename T>
 class [[nodiscard]] Result
 {
 public:
-    Result(T value) : m_value(std::move(value)) {}
-    Result(Refusal refusal) : m_message(std::move(refusal.message)) {}
+    Result(T value)
+        : m_value(std::move(value))
+    {}
+    Result(Refusal refusal)
+        : m_message(std::move(refusal.message))
+    {}
 
     bool ok() const { return m_value.has_value(); }
     explicit operator bool() const { return ok(); }
@@ -34,6 +38,5 @@ private:
 
 // A result that carries no value.
 struct Done
-{
-};
+{};
 using Status = Result<Done>;

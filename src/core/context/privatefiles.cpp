@@ -22,8 +22,8 @@ bool makeFolder(const QString &path)
 bool createEmpty(const QString &path)
 {
     // Created with its final mode, so that it is never readable by others, not even briefly.
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     ::close(fd);

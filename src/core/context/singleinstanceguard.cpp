@@ -10,7 +10,8 @@ QString SingleInstanceGuard::defaultLockPath()
     return QDir(QDir::tempPath()).filePath(QStringLiteral("lanx-澜序财务.lock"));
 }
 
-SingleInstanceGuard::SingleInstanceGuard(const QString &lockPath) : m_lock(lockPath)
+SingleInstanceGuard::SingleInstanceGuard(const QString &lockPath)
+    : m_lock(lockPath)
 {
     // Never stale by age: a running copy keeps its lock however long it runs; only a lock whose
     // process is gone is taken over.

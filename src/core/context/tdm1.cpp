@@ -6,7 +6,6 @@
 #include "core/db/sql.h"
 #include "core/login/openbooks.h"
 
-
 namespace {
 
 Tdm1 *theModule = nullptr;

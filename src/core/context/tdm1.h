@@ -32,7 +32,7 @@ public:
 
     QSqlDatabase ADOConnection1() const; // throws DbError when no set is open
     QSqlDatabase ADOConnection2() const; // throws DbError when the master is not open
-    AccountSetStore &accountSets();       // throws DbError when the master is not open
+    AccountSetStore &accountSets();      // throws DbError when the master is not open
 
     // Copies the account-set header (ztInfo) into AppContext.
     void LoadContext();

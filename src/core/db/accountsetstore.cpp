@@ -23,7 +23,8 @@ class SetListLock
 {
 public:
     SetListLock(const SqlDialect &dialect, const QSqlDatabase &master)
-        : m_dialect(dialect), m_master(master)
+        : m_dialect(dialect)
+        , m_master(master)
     {
         m_dialect.lockSetList(m_master);
     }
@@ -58,8 +59,7 @@ DbError withContext(const QString &message, const DbError &cause)
 
 AccountSetStore::AccountSetStore(const ConnectionSettings &settings, const QString &connectionName)
     : m_master(connectionName, settings, SqlDialect::masterCatalog(), true)
-{
-}
+{}
 
 bool AccountSetStore::setListExists() const
 {
@@ -151,8 +151,9 @@ Result<AccountSet> AccountSetStore::restore(const QString &file, const QString &
     });
 }
 
-Result<AccountSet> AccountSetStore::addSet(
-    const QString &name, const std::function<void(const QString &code)> &makeDatabase)
+Result<AccountSet>
+AccountSetStore::addSet(const QString &name,
+                        const std::function<void(const QString &code)> &makeDatabase)
 {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())

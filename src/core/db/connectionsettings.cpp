@@ -71,7 +71,8 @@ std::optional<Pairs> splitPairs(const QString &text)
 
 QString ConnectionSettings::providerName(Provider provider)
 {
-    return provider == Provider::PostgreSQL ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite");
+    return provider == Provider::PostgreSQL ? QStringLiteral("PostgreSQL")
+                                            : QStringLiteral("SQLite");
 }
 
 std::optional<Provider> ConnectionSettings::providerFromName(const QString &name)

@@ -12,8 +12,8 @@ enum class Provider { SQLite, PostgreSQL };
 struct ConnectionSettings
 {
     Provider provider = Provider::SQLite;
-    QString dataFolder;   // SQLite: the folder holding master.db, template and <code>.db
-    QString server;       // PostgreSQL: host name or address, or a socket folder
+    QString dataFolder; // SQLite: the folder holding master.db, template and <code>.db
+    QString server;     // PostgreSQL: host name or address, or a socket folder
     int port = 5432;
     bool integrated = false; // PostgreSQL: the operating-system user over the local socket
     QString user;

@@ -18,7 +18,9 @@ ConnectionSettings parsed(const QString &connectionString, QString *catalog)
 
 DbConnection::DbConnection(const QString &connectionName, const ConnectionSettings &settings,
                            const QString &catalog, bool create)
-    : m_name(connectionName), m_settings(settings), m_catalog(catalog)
+    : m_name(connectionName)
+    , m_settings(settings)
+    , m_catalog(catalog)
 {
     m_db = dialect().open(connectionName, settings, catalog, create);
 }

@@ -20,7 +20,10 @@ public:
     enum class Kind { Permanent, Transient, Conflict };
 
     explicit DbError(const QString &message, Kind kind = Kind::Permanent)
-        : std::runtime_error(message.toStdString()), m_message(message), m_kind(kind) {}
+        : std::runtime_error(message.toStdString())
+        , m_message(message)
+        , m_kind(kind)
+    {}
 
     const QString &message() const { return m_message; }
     Kind kind() const { return m_kind; }

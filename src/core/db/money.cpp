@@ -21,8 +21,7 @@ bool Money::isOutOfRange(QStringView text)
 
 QString Money::outOfRangeMessage()
 {
-    return QStringLiteral("金额超出范围，绝对值不能超过")
-           + fromCents(MaxAmountCents).toDisplay();
+    return QStringLiteral("金额超出范围，绝对值不能超过") + fromCents(MaxAmountCents).toDisplay();
 }
 
 std::optional<Money> Money::parseDecimal(QStringView text, qint64 maxCents)

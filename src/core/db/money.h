@@ -55,12 +55,22 @@ public:
     constexpr Money operator-() const { return Money(-m_cents); }
     constexpr Money operator+(Money other) const { return Money(m_cents + other.m_cents); }
     constexpr Money operator-(Money other) const { return Money(m_cents - other.m_cents); }
-    Money &operator+=(Money other) { m_cents += other.m_cents; return *this; }
-    Money &operator-=(Money other) { m_cents -= other.m_cents; return *this; }
+    Money &operator+=(Money other)
+    {
+        m_cents += other.m_cents;
+        return *this;
+    }
+    Money &operator-=(Money other)
+    {
+        m_cents -= other.m_cents;
+        return *this;
+    }
     constexpr auto operator<=>(const Money &) const = default;
 
 private:
-    constexpr explicit Money(qint64 cents) : m_cents(cents) {}
+    constexpr explicit Money(qint64 cents)
+        : m_cents(cents)
+    {}
     static std::optional<Money> parseDecimal(QStringView text, qint64 maxCents);
     QString format(bool group, bool trimDecimals) const;
 

@@ -21,7 +21,8 @@ struct Step
 const QList<Step> &steps()
 {
     static const QList<Step> all = {
-        {2, [](const QSqlDatabase &db) {
+        {2,
+         [](const QSqlDatabase &db) {
              // Sets from before numbered revisions kept only the template's fingerprint.
              Sql::exec(db, QStringLiteral("alter table schema_version add column revision int"));
          }},

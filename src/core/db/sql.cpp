@@ -10,8 +10,9 @@ namespace {
 [[noreturn]] void fail(const QSqlDatabase &db, const QSqlQuery &query, const QString &statement)
 {
     const QSqlError error = query.lastError();
-    throw DbError(QStringLiteral("数据库操作失败：%1\n%2").arg(error.text(), statement.simplified()),
-                  SqlDialect::of(db).errorKind(error));
+    throw DbError(
+        QStringLiteral("数据库操作失败：%1\n%2").arg(error.text(), statement.simplified()),
+        SqlDialect::of(db).errorKind(error));
 }
 
 void bindAll(QSqlQuery &query, const QVariantList &values)
@@ -68,8 +69,7 @@ QVariant dateTimeValue(const QDateTime &when)
 
 QVariant dateValue(const QDate &date)
 {
-    return date.isValid() ? dateTimeValue(QDateTime(date, QTime(0, 0)))
-                          : QVariant();
+    return date.isValid() ? dateTimeValue(QDateTime(date, QTime(0, 0))) : QVariant();
 }
 
 } // namespace Sql

@@ -16,8 +16,7 @@ QSqlQuery exec(const QSqlDatabase &db, const QString &statement, const QVariantL
 QVariant scalar(const QSqlDatabase &db, const QString &statement, const QVariantList &values = {});
 
 // Runs a statement prepared once with the rows of values given, one execution per row.
-void execBatch(const QSqlDatabase &db, const QString &statement,
-               const QList<QVariantList> &rows);
+void execBatch(const QSqlDatabase &db, const QString &statement, const QList<QVariantList> &rows);
 
 // The value to bind for a `datetime` column: the wall-clock time of the books as text without a
 // zone ("2024-02-01T00:00:00.000", the form SQLite files have always held). A QDateTime bound as

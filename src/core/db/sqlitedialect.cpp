@@ -25,8 +25,8 @@ const QString FileSuffix = QStringLiteral(".db");
 
 void removeWithCompanions(const QString &path)
 {
-    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"),
-                                  QStringLiteral("-journal")})
+    for (const QString &suffix :
+         {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
         QFile::remove(path + suffix);
 }
 
@@ -123,9 +123,8 @@ void SqliteDialect::copyDatabase(const QSqlDatabase &master, const QString &from
     requirePlainName(from);
     requirePlainName(to);
     const QString folder = folderOf(master);
-    readFile(fileOf(folder, from), [&](const QSqlDatabase &source) {
-        vacuumInto(source, fileOf(folder, to));
-    });
+    readFile(fileOf(folder, from),
+             [&](const QSqlDatabase &source) { vacuumInto(source, fileOf(folder, to)); });
 }
 
 void SqliteDialect::vacuumInto(const QSqlDatabase &source, const QString &target)

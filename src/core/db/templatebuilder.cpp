@@ -127,7 +127,8 @@ QStringList reportFiles()
 {
     const QDir folder(QStringLiteral(":/lanx/db/reports"));
     QStringList files;
-    for (const QString &name : folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name))
+    for (const QString &name :
+         folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name))
         files << QStringLiteral("reports/") + name;
     return files;
 }
@@ -144,7 +145,8 @@ void insertReports(const QSqlDatabase &db)
         const QJsonDocument document =
             QJsonDocument::fromJson(Schema::resourceText(file).toUtf8(), &error);
         if (document.isNull())
-            throw DbError(QStringLiteral("程序数据文件有错误：%1\n%2").arg(file, error.errorString()));
+            throw DbError(
+                QStringLiteral("程序数据文件有错误：%1\n%2").arg(file, error.errorString()));
         const QJsonArray templates =
             document.isArray() ? document.array() : QJsonArray{document.object()};
         int typeId = 0;
@@ -192,7 +194,8 @@ void build(const QSqlDatabase &db)
 
 QString versionOf(const QSqlDatabase &db)
 {
-    const bool hasTable = db.tables().contains(QStringLiteral("schema_version"), Qt::CaseInsensitive);
+    const bool hasTable =
+        db.tables().contains(QStringLiteral("schema_version"), Qt::CaseInsensitive);
     if (!hasTable)
         return QString();
     return Sql::scalar(db, QStringLiteral("select version from schema_version")).toString();

@@ -72,8 +72,7 @@ QString tooLongMessage(const QString &label, int width)
     return label + QStringLiteral("不能超过%1个字符").arg(width);
 }
 
-Status check(const QString &table, const QString &column, const QString &label,
-             QStringView text)
+Status check(const QString &table, const QString &column, const QString &label, QStringView text)
 {
     if (hasControlCharacters(text))
         return Refusal{controlCharactersMessage(label)};

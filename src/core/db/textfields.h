@@ -18,8 +18,7 @@ int width(const QString &table, const QString &column);
 bool hasControlCharacters(QStringView text);
 
 // Refuses `text` for the column with a message that names the field by `label` ("科目名称").
-Status check(const QString &table, const QString &column, const QString &label,
-             QStringView text);
+Status check(const QString &table, const QString &column, const QString &label, QStringView text);
 
 // The refusals, for callers that check a text of their own before it reaches a column.
 QString controlCharactersMessage(const QString &label);

@@ -19,7 +19,8 @@ int Transaction::depth(const QSqlDatabase &db)
     return openGuards.value(db.connectionName());
 }
 
-Transaction::Transaction(const QSqlDatabase &db) : m_db(db)
+Transaction::Transaction(const QSqlDatabase &db)
+    : m_db(db)
 {
     m_level = depth(m_db);
     Sql::exec(m_db, m_level == 0 ? SqlDialect::of(m_db).beginTransaction()

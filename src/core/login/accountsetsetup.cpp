@@ -10,7 +10,8 @@ namespace AccountSetSetup {
 
 bool isInitialised(const QSqlDatabase &db)
 {
-    return Sql::scalar(db, QStringLiteral("select qykjnf from ztInfo")).toInt() != UninitialisedYear;
+    return Sql::scalar(db, QStringLiteral("select qykjnf from ztInfo")).toInt()
+           != UninitialisedYear;
 }
 
 Info read(const QSqlDatabase &db)
@@ -54,8 +55,8 @@ Status initialise(const QSqlDatabase &db, const Settings &s)
     if (s.importAgain)
         sql += QStringLiteral(",bz3=1");
     Sql::exec(db, sql,
-              {s.year, s.month, s.year, s.month, s.levels[0], s.levels[1], s.levels[2],
-               s.levels[3], s.levels[4], s.levels[5]});
+              {s.year, s.month, s.year, s.month, s.levels[0], s.levels[1], s.levels[2], s.levels[3],
+               s.levels[4], s.levels[5]});
     Sql::exec(db, QStringLiteral("update account_ye set kjnf=?"), {s.year});
     transaction.commit();
     return Done{};

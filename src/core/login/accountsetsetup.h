@@ -15,9 +15,9 @@ struct Settings
     int year = 0;
     int month = 1;
     int levels[6] = {4, 3, 2, 2, 2, 2}; // code length of each account level
-    bool sameReviewer = false;  // the maker of a voucher may also review it
-    bool editOthers = false;    // an operator may change vouchers made by another
-    bool importAgain = false;   // imported vouchers may be imported again (stored only)
+    bool sameReviewer = false;          // the maker of a voucher may also review it
+    bool editOthers = false;            // an operator may change vouchers made by another
+    bool importAgain = false;           // imported vouchers may be imported again (stored only)
 };
 
 struct Info

@@ -24,7 +24,9 @@ struct AppServer::Link
 };
 
 AppServer::AppServer(AppServerHandler handler, const QSslConfiguration &tls, int maxConnections)
-    : m_handler(std::move(handler)), m_tls(tls), m_maxConnections(std::max(1, maxConnections))
+    : m_handler(std::move(handler))
+    , m_tls(tls)
+    , m_maxConnections(std::max(1, maxConnections))
 {
     m_server.accepted = [this](qintptr descriptor) { accept(descriptor); };
     QObject::connect(&m_server, &QTcpServer::acceptError, &m_server,

@@ -53,8 +53,8 @@ std::optional<Answer> exchange(QSslSocket &socket, const QJsonObject &message,
             break;
         }
         if (deadline.hasExpired() || !socket.waitForReadyRead(remaining(deadline))) {
-            *why = deadline.hasExpired() ? QStringLiteral("no answer in time")
-                                         : socket.errorString();
+            *why =
+                deadline.hasExpired() ? QStringLiteral("no answer in time") : socket.errorString();
             return std::nullopt;
         }
         buffer += socket.readAll();

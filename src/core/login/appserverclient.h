@@ -18,9 +18,9 @@ public:
     static constexpr int DefaultTimeoutMs = 5000;
 
     enum class Failure {
-        None,        // answered: the call's count says whether the login was accepted
-        Unreachable, // no connection to host and port
-        NoAnswer,    // connected, but no valid answer in time
+        None,               // answered: the call's count says whether the login was accepted
+        Unreachable,        // no connection to host and port
+        NoAnswer,           // connected, but no valid answer in time
         CertificateChanged, // the server shows a certificate other than the pinned one
     };
 

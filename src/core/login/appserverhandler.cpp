@@ -31,7 +31,8 @@ AppServerHandler::AppServerHandler()
 }
 
 AppServerHandler::AppServerHandler(QList<AppServerUser> users, AppServerBackOff backOff)
-    : m_users(std::move(users)), m_backOff(backOff)
+    : m_users(std::move(users))
+    , m_backOff(backOff)
 {
     m_clock.start();
 }
@@ -55,7 +56,7 @@ std::optional<QList<AppServerUser>> AppServerHandler::parseUsers(const QString &
         if (fields.size() != 6 && fields.size() != 7)
             return fail(QStringLiteral("expected 6 or 7 fields separated by tabs, found %1")
                             .arg(fields.size()));
-        AppServerUser user{fields.at(0), fields.at(1), 0, fields.at(3), fields.at(4),
+        AppServerUser user{fields.at(0), fields.at(1),   0, fields.at(3), fields.at(4),
                            fields.at(5), fields.value(6)};
         bool isNumber = false;
         user.operatorId = fields.at(2).trimmed().toInt(&isNumber);
@@ -72,8 +73,7 @@ std::optional<QList<AppServerUser>> AppServerHandler::parseUsers(const QString &
     return users;
 }
 
-std::optional<QList<AppServerUser>> AppServerHandler::readUsers(const QString &path,
-                                                                QString *error)
+std::optional<QList<AppServerUser>> AppServerHandler::readUsers(const QString &path, QString *error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -107,9 +107,8 @@ AppServerHandler::Failures *AppServerHandler::failuresOf(const QString &userName
         *found = Failures();
     if (found == m_userFailures.end()) {
         if (m_userFailures.size() >= MaxRememberedNames)
-            m_userFailures.removeIf([now](const auto &entry) {
-                return entry.value().lastMs + ForgetAfterMs < now;
-            });
+            m_userFailures.removeIf(
+                [now](const auto &entry) { return entry.value().lastMs + ForgetAfterMs < now; });
         if (m_userFailures.size() >= MaxRememberedNames)
             return nullptr;
         found = m_userFailures.insert(key, Failures());
@@ -151,8 +150,8 @@ QJsonObject AppServerHandler::loginMe(LoginMeCall call, AppServerPeer &peer)
             userFailures->waitUntilMs = now + m_backOff.waitAfter(++userFailures->count);
             wait = std::max(wait, userFailures->waitUntilMs - now);
         }
-        log(call, wait > 0 ? QStringLiteral("refused, wait %1 ms").arg(wait)
-                           : QStringLiteral("refused"));
+        log(call,
+            wait > 0 ? QStringLiteral("refused, wait %1 ms").arg(wait) : QStringLiteral("refused"));
         return answerMessage(0, call.arguments(), wait);
     }
     peer = AppServerPeer();
@@ -193,11 +192,20 @@ QString AppServerHandler::escapeForLog(const QString &text, int maxChars)
     const QString shown = text.left(maxChars);
     for (const QChar c : shown) {
         switch (c.unicode()) {
-        case u'\\': escaped += QStringLiteral("\\\\"); continue;
-        case u'\n': escaped += QStringLiteral("\\n"); continue;
-        case u'\r': escaped += QStringLiteral("\\r"); continue;
-        case u'\t': escaped += QStringLiteral("\\t"); continue;
-        default: break;
+        case u'\\':
+            escaped += QStringLiteral("\\\\");
+            continue;
+        case u'\n':
+            escaped += QStringLiteral("\\n");
+            continue;
+        case u'\r':
+            escaped += QStringLiteral("\\r");
+            continue;
+        case u'\t':
+            escaped += QStringLiteral("\\t");
+            continue;
+        default:
+            break;
         }
         // Line and paragraph separators and direction marks can fake a line break or turn the
         // line round in a viewer; surrogates are passed in pairs.

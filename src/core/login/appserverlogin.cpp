@@ -35,8 +35,7 @@ AppServerLoginResult stop(AppServerLoginResult result, Kind kind, QStringList me
 } // namespace
 
 ConnectionSettings AppServerLogin::databaseConnection(const QString &dataSource,
-                                                      const QString &instance,
-                                                      const QString &user,
+                                                      const QString &instance, const QString &user,
                                                       const QString &password)
 {
     ConnectionSettings settings;
@@ -66,8 +65,8 @@ AppServerLoginResult AppServerLogin::logIn(const AppServerLoginRequest &request)
         request.home.isEmpty() ? QString() : AppServerTls::pinsPath(request.home);
     auto ask = [&](const QString &target) {
         return AppServerClient::loginMe(target, quint16(result.port), request.userName,
-                                        scrambledPassword, request.computerName,
-                                        request.timeoutMs, pinsFile);
+                                        scrambledPassword, request.computerName, request.timeoutMs,
+                                        pinsFile);
     };
     auto certificateChanged = [&](const AppServerClient::Reply &reply) {
         return stop(result, Kind::CertificateChanged, {reply.error});

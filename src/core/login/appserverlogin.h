@@ -12,8 +12,8 @@ struct AppServerLoginRequest
 {
     QString hostText;
     QString portText;
-    QString userName;      // as typed
-    QString password;      // sent trimmed
+    QString userName; // as typed
+    QString password; // sent trimmed
     QString computerName;
     AppServerSettings settings; // its testServer is the second host tried
     // When set, ServerNAME is written back here before connecting and FNUSERNAME after a
@@ -27,9 +27,9 @@ struct AppServerLoginResult
 {
     enum class Kind {
         LoggedIn,
-        NoHost,      // the host box is empty: the dialog stays
-        Unreachable, // no host answered: the program ends
-        Refused,     // user or password wrong, or tried too often: the dialog stays
+        NoHost,             // the host box is empty: the dialog stays
+        Unreachable,        // no host answered: the program ends
+        Refused,            // user or password wrong, or tried too often: the dialog stays
         CertificateChanged, // the server is not the one met before: the dialog stays
     };
 
@@ -39,16 +39,16 @@ struct AppServerLoginResult
     int port = AppServerSettings::DefaultPort; // the port used, for the port box
 
     // LoggedIn only.
-    QString host;              // the host that answered
+    QString host; // the host that answered
     int operatorId = 0;
-    QString dbUser;            // the server's slots, unscrambled
+    QString dbUser; // the server's slots, unscrambled
     QString dbPassword;
     QString dbServer;
     QString text10;
     QString instance;
     QString scrambledPassword; // empty: the operator has no password yet
     ConnectionSettings connection;
-    QString connPrefix;        // connection.prefix(): ConnPrefix of the run
+    QString connPrefix; // connection.prefix(): ConnPrefix of the run
 };
 
 // The application-server login up to the database connection: checks the host box, sets
@@ -62,7 +62,6 @@ class AppServerLogin
 public:
     static AppServerLoginResult logIn(const AppServerLoginRequest &request);
 
-    static ConnectionSettings databaseConnection(const QString &dataSource,
-                                                 const QString &instance, const QString &user,
-                                                 const QString &password);
+    static ConnectionSettings databaseConnection(const QString &dataSource, const QString &instance,
+                                                 const QString &user, const QString &password);
 };

@@ -33,8 +33,8 @@ std::optional<int> integerOf(const QJsonValue &value)
 
 QJsonArray LoginMeCall::arguments() const
 {
-    return {userName, scrambledPassword, computerName, mode, text5, operatorId, dbUser,
-            dbPassword, dbServer, text10, instance, text12, number13};
+    return {userName,   scrambledPassword, computerName, mode,     text5,  operatorId, dbUser,
+            dbPassword, dbServer,          text10,       instance, text12, number13};
 }
 
 std::optional<LoginMeCall> LoginMeCall::fromArguments(const QJsonArray &arguments)
@@ -48,10 +48,12 @@ std::optional<LoginMeCall> LoginMeCall::fromArguments(const QJsonArray &argument
             return std::nullopt;
     }
     LoginMeCall call;
-    QString *texts[] = {&call.userName, &call.scrambledPassword, &call.computerName,
-                        &call.mode,     &call.text5,             nullptr,
-                        &call.dbUser,   &call.dbPassword,        &call.dbServer,
-                        &call.text10,   &call.instance,          &call.text12};
+    QString *texts[] = {&call.userName,     &call.scrambledPassword,
+                        &call.computerName, &call.mode,
+                        &call.text5,        nullptr,
+                        &call.dbUser,       &call.dbPassword,
+                        &call.dbServer,     &call.text10,
+                        &call.instance,     &call.text12};
     for (int i = 0; i < 12; ++i) {
         if (texts[i])
             *texts[i] = arguments.at(i).toString();

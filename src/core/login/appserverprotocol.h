@@ -36,13 +36,13 @@ struct LoginMeCall
     QString computerName;
     QString mode = QStringLiteral("TEST");
 
-    QString text5;       // our server: the user name as it stores it
-    int operatorId = 0;  // id of the operator in op_detail
-    QString dbUser;      // scrambled with AppServerKey, as the next four
+    QString text5;      // our server: the user name as it stores it
+    int operatorId = 0; // id of the operator in op_detail
+    QString dbUser;     // scrambled with AppServerKey, as the next four
     QString dbPassword;
     QString dbServer;
     QString text10;
-    QString instance;    // database server instance
+    QString instance; // database server instance
     QString text12;
     int number13 = 0;
 

@@ -14,8 +14,8 @@ const QString PortKey = QStringLiteral("SckPort");
 const QString TestServerKey = QStringLiteral("TSTSERVER");
 const QString UserKey = QStringLiteral("FNUSERNAME");
 
-bool writeOne(const QString &home, const QString &section, const QString &key,
-              const QString &value, QString *error)
+bool writeOne(const QString &home, const QString &section, const QString &key, const QString &value,
+              QString *error)
 {
     const QString path = AppServerSettings::filePath(home);
     IniFile ini = IniFile::load(path);
@@ -47,8 +47,7 @@ bool AppServerSettings::writeServerName(const QString &home, const QString &serv
     return writeOne(home, ServerSection, ServerKey, serverName, error);
 }
 
-bool AppServerSettings::writeUserName(const QString &home, const QString &userName,
-                                      QString *error)
+bool AppServerSettings::writeUserName(const QString &home, const QString &userName, QString *error)
 {
     return writeOne(home, UserSection, UserKey, userName, error);
 }

@@ -60,8 +60,8 @@ bool createCertificate(const QString &certificateFile, const QString &keyFile, Q
     // by others, not even for a moment.
     QTemporaryDir work(QFileInfo(keyFile).absoluteDir().filePath(QStringLiteral(".cert-XXXXXX")));
     if (!work.isValid()) {
-        *error = QStringLiteral("cannot make a folder beside %1: %2")
-                     .arg(keyFile, work.errorString());
+        *error =
+            QStringLiteral("cannot make a folder beside %1: %2").arg(keyFile, work.errorString());
         return false;
     }
     const QString key = work.filePath(QStringLiteral("key.pem"));
@@ -140,8 +140,7 @@ QSslConfiguration clientConfiguration()
 
 QString fingerprint(const QSslCertificate &certificate)
 {
-    return QString::fromLatin1(certificate.digest(QCryptographicHash::Sha256).toHex(':'))
-        .toUpper();
+    return QString::fromLatin1(certificate.digest(QCryptographicHash::Sha256).toHex(':')).toUpper();
 }
 
 QString pinsPath(const QString &home)

@@ -10,7 +10,11 @@ namespace Backup {
 
 QString defaultFileName(const QString &setCode, const QDate &day)
 {
-    return QStringLiteral("%1-%2-%3-%4.bak").arg(setCode).arg(day.year()).arg(day.month()).arg(day.day());
+    return QStringLiteral("%1-%2-%3-%4.bak")
+        .arg(setCode)
+        .arg(day.year())
+        .arg(day.month())
+        .arg(day.day());
 }
 
 QString defaultFolder(const QString &home)

@@ -10,7 +10,7 @@
 // IniKey, CONNTYPE "1" (integrated login) or "0" (user and password), and Provider in plain text.
 struct DbServerSettings
 {
-    QString server;   // PostgreSQL: "host", "host:port" or a socket folder; unused by SQLite
+    QString server; // PostgreSQL: "host", "host:port" or a socket folder; unused by SQLite
     QString user = QStringLiteral("sa");
     QString password;
     bool integrated = true;

@@ -52,7 +52,7 @@ QString decodeValue(const QString &raw)
             return value;
         if (ch == u'\\' && i + 1 < trimmed.size()) {
             const QChar escaped = trimmed.at(++i);
-            value += escaped == u'n' ? QChar(u'\n')
+            value += escaped == u'n'   ? QChar(u'\n')
                      : escaped == u'r' ? QChar(u'\r')
                      : escaped == u't' ? QChar(u'\t')
                                        : escaped;
@@ -185,7 +185,7 @@ bool IniFile::save(const QString &path, QString *error) const
                       && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
                       && file.write(text().toUtf8()) >= 0 && file.commit();
     if (!done && error)
-        *error = QStringLiteral("不能写入文件 %1：%2").arg(QDir::toNativeSeparators(path),
-                                                          file.errorString());
+        *error = QStringLiteral("不能写入文件 %1：%2")
+                     .arg(QDir::toNativeSeparators(path), file.errorString());
     return done;
 }

@@ -65,8 +65,8 @@ Result<OpenBooks> logIn(const QSqlDatabase &set, const AccountSet &which, const 
         return Refusal{NotInitialised};
     const QString onlyId =
         request.administratorOnly ? QString::number(Operators::AdministratorId) : QString();
-    const Result<Operators::Login> login = Operators::logIn(
-        set, request.operatorName, request.password, request.legacyKey, onlyId);
+    const Result<Operators::Login> login =
+        Operators::logIn(set, request.operatorName, request.password, request.legacyKey, onlyId);
     if (!login)
         return Refusal{login.message()};
     const OpenBooks books = booksOf(set, which, login->row);

@@ -57,8 +57,8 @@ struct Request
 {
     QString operatorName;
     QString password;
-    quint16 legacyKey = 0;      // key of passwords scrambled by an earlier version
-    int right = 0;              // a right the operator must hold (1..20), or 0
+    quint16 legacyKey = 0; // key of passwords scrambled by an earlier version
+    int right = 0;         // a right the operator must hold (1..20), or 0
     // The operator must be operator 1 (creating and restoring sets); others are refused.
     bool administrator = false;
     // Only operator 1 can log in at all, as when deleting a set; others are not found.

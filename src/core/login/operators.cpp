@@ -131,7 +131,8 @@ void ensureAdministrator(const QSqlDatabase &db)
     Sql::exec(db,
               QStringLiteral("insert into op_detail (id,name,password,%1) values (?,?,?%2)")
                   .arg(rightColumns(), QStringLiteral(",?").repeated(RightCount)),
-              QVariantList{AdministratorId, QStringLiteral("管理员"), QString()} + rightValues(all));
+              QVariantList{AdministratorId, QStringLiteral("管理员"), QString()}
+                  + rightValues(all));
 }
 
 Result<int> add(const QSqlDatabase &db, const QString &name, const QString &password,
@@ -147,7 +148,8 @@ Result<int> add(const QSqlDatabase &db, const QString &name, const QString &pass
     Sql::exec(db,
               QStringLiteral("insert into op_detail (id,name,password,%1) values (?,?,?%2)")
                   .arg(rightColumns(), QStringLiteral(",?").repeated(RightCount)),
-              QVariantList{id, trimmed, PasswordHash::hash(password.trimmed())} + rightValues(rights));
+              QVariantList{id, trimmed, PasswordHash::hash(password.trimmed())}
+                  + rightValues(rights));
     transaction.commit();
     return id;
 }
@@ -162,8 +164,7 @@ Status update(const QSqlDatabase &db, int id, const QString &name, const QList<i
     QStringList assignments = {QStringLiteral("name=?")};
     for (int i = 1; i <= RightCount; ++i)
         assignments << QStringLiteral("bz%1=?").arg(i);
-    Sql::exec(db,
-              QStringLiteral("update op_detail set %1 where id=?").arg(assignments.join(u',')),
+    Sql::exec(db, QStringLiteral("update op_detail set %1 where id=?").arg(assignments.join(u',')),
               QVariantList{trimmed} + rightValues(rights) + QVariantList{id});
     return Done{};
 }

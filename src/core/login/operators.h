@@ -28,7 +28,7 @@ struct Login
 {
     int id = 0;
     QString name;
-    QSqlRecord row;        // the op_detail row, for the rights
+    QSqlRecord row;             // the op_detail row, for the rights
     bool emptyPassword = false; // the operator must be asked to set one
 };
 
@@ -53,8 +53,7 @@ Status remove(const QSqlDatabase &db, int id);
 Status clearPassword(const QSqlDatabase &db, int id);
 // The password dialog: the old password, the new one twice.
 Status changePassword(const QSqlDatabase &db, int id, const QString &oldPassword,
-                      const QString &newPassword, const QString &confirmation,
-                      quint16 legacyKey);
+                      const QString &newPassword, const QString &confirmation, quint16 legacyKey);
 
 // The rights of an operator row as a list indexed 1..20 (index 0 unused).
 QList<int> rightsOf(const QSqlRecord &row);

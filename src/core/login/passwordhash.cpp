@@ -17,11 +17,10 @@ namespace PasswordHash {
 QByteArray pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations)
 {
     QByteArray derived(32, '\0');
-    const int done = PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
-                                       reinterpret_cast<const unsigned char *>(salt.constData()),
-                                       int(salt.size()), iterations, EVP_sha256(),
-                                       int(derived.size()),
-                                       reinterpret_cast<unsigned char *>(derived.data()));
+    const int done = PKCS5_PBKDF2_HMAC(
+        password.constData(), int(password.size()),
+        reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()), iterations,
+        EVP_sha256(), int(derived.size()), reinterpret_cast<unsigned char *>(derived.data()));
     return done == 1 ? derived : QByteArray();
 }
 

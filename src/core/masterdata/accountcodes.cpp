@@ -12,8 +12,7 @@
 
 CodeLevels::CodeLevels(const std::array<int, MaxLevel> &segmentLengths)
     : m_lengths(segmentLengths)
-{
-}
+{}
 
 CodeLevels CodeLevels::fromBooks(const OpenBooks &books)
 {
@@ -129,8 +128,8 @@ QString NextSubAccountCode(const QSqlDatabase &db, const QString &parentCode, in
     const QString segment = highest.mid(parentCode.size());
     bool ok = false;
     const qlonglong number = segment.toLongLong(&ok);
-    const QString proposal = IsAllDigits(segment) && ok ? padded(number + 1, segmentLength)
-                                                        : padded(1, segmentLength);
+    const QString proposal =
+        IsAllDigits(segment) && ok ? padded(number + 1, segmentLength) : padded(1, segmentLength);
     if (proposal.size() > segmentLength) {
         const QString gap = lowestFreeSegment(db, parentCode, level, segmentLength);
         if (!gap.isEmpty())
@@ -157,11 +156,11 @@ QString AccountFullName(const QSqlDatabase &db, const QString &code, const CodeL
     for (const QString &each : path)
         values << each;
     const QString placeholders = QStringLiteral("?,").repeated(path.size()).chopped(1);
-    QSqlQuery rows = Sql::exec(
-        db,
-        QStringLiteral("select itembm, itemmc from iteminfo where itembm in (%1)")
-            .arg(placeholders),
-        values);
+    QSqlQuery rows =
+        Sql::exec(db,
+                  QStringLiteral("select itembm, itemmc from iteminfo where itembm in (%1)")
+                      .arg(placeholders),
+                  values);
     QHash<QString, QString> nameOf;
     while (rows.next())
         nameOf.insert(rows.value(0).toString(), rows.value(1).toString());

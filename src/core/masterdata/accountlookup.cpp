@@ -70,8 +70,8 @@ CodeLookup findAccount(const QSqlDatabase &db, const QString &code)
     result.fxFlag = byte(row, "wbhs");
     result.currency = row.value(QStringLiteral("wbmc")).toString();
     result.level = byte(row, "kmjc");
-    result.kind = extends(row.value(8).toString(), code) ? CodeLookup::HasSubCodes
-                                                          : CodeLookup::Leaf;
+    result.kind =
+        extends(row.value(8).toString(), code) ? CodeLookup::HasSubCodes : CodeLookup::Leaf;
     return result;
 }
 

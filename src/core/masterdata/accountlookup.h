@@ -28,7 +28,7 @@ struct CodeLookup
 // The plain lookups: they read the open account set and change nothing else.
 CodeLookup findAccount(const QSqlDatabase &db, const QString &code);
 CodeLookup findDepartment(const QSqlDatabase &db, const QString &code);
-CodeLookup findProject(const QSqlDatabase &db, const QString &code); // never HasSubCodes
+CodeLookup findProject(const QSqlDatabase &db, const QString &code);      // never HasSubCodes
 CodeLookup findCashFlowCode(const QSqlDatabase &db, const QString &code); // no name
 
 // The published lookups on ADOConnection1. Each sets AppContext.AccountKind (3 first) and, when

@@ -8,9 +8,9 @@
 void ChartCache::open(const QSqlDatabase &db)
 {
     QHash<QString, CodeLookup> accounts;
-    QSqlQuery rows = Sql::exec(db,
-                               QStringLiteral("select itembm, itemmc, zl, jhd, bmhs, xmhs, wbhs, "
-                                              "wbmc, kmjc from iteminfo order by itembm"));
+    QSqlQuery rows =
+        Sql::exec(db, QStringLiteral("select itembm, itemmc, zl, jhd, bmhs, xmhs, wbhs, "
+                                     "wbmc, kmjc from iteminfo order by itembm"));
     while (rows.next()) {
         CodeLookup account;
         account.name = rows.value(1).toString();

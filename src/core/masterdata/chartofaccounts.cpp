@@ -83,18 +83,18 @@ QString auxiliaryAccountingText(int wbhs, int bmhs, int xmhs)
 }
 
 ChartOfAccounts::ChartOfAccounts(const QSqlDatabase &db, const CodeLevels &levels)
-    : m_db(db), m_levels(levels)
-{
-}
+    : m_db(db)
+    , m_levels(levels)
+{}
 
 QList<AccountRecord> ChartOfAccounts::select(const QString &condition,
                                              const QVariantList &values) const
 {
     QList<AccountRecord> accounts;
-    QSqlQuery rows = Sql::exec(m_db,
-                               QStringLiteral("select %1 from iteminfo where %2 order by itembm")
-                                   .arg(Columns, condition),
-                               values);
+    QSqlQuery rows = Sql::exec(
+        m_db,
+        QStringLiteral("select %1 from iteminfo where %2 order by itembm").arg(Columns, condition),
+        values);
     while (rows.next())
         accounts.append(recordOf(rows));
     return accounts;
@@ -133,8 +133,8 @@ RowSet ChartOfAccounts::listing(int level) const
     for (const AccountRecord &a : upToLevel(level)) {
         rows.appendRow({a.itembm, a.itemmc, a.erpKmcode, directionName(a.jhd),
                         auxiliaryAccountingText(a.wbhs, a.bmhs, a.xmhs), categoryName(a.zl), a.id,
-                        a.parent < 0 ? QVariant() : QVariant(a.parent), a.zl, a.jhd, a.bmhs,
-                        a.xmhs, a.wbhs, a.wbmc, a.xjyh, a.xjll, a.ljzj, a.kmjc});
+                        a.parent < 0 ? QVariant() : QVariant(a.parent), a.zl, a.jhd, a.bmhs, a.xmhs,
+                        a.wbhs, a.wbmc, a.xjyh, a.xjll, a.ljzj, a.kmjc});
     }
     return rows;
 }
@@ -270,10 +270,10 @@ Result<AccountRecord> ChartOfAccounts::save(const Draft &draft, int year) const
     account.itembm = code;
     if (account.wbhs != 1)
         account.wbmc.clear();
-    const QVariantList values = {account.itembm, account.itemmc, account.parent, account.zl,
-                                 account.jhd, account.bmhs, account.xmhs, account.wbhs,
-                                 account.wbmc, account.xjyh, account.xjll, account.ljzj,
-                                 account.kmjc, account.erpKmcode};
+    const QVariantList values = {account.itembm, account.itemmc,   account.parent, account.zl,
+                                 account.jhd,    account.bmhs,     account.xmhs,   account.wbhs,
+                                 account.wbmc,   account.xjyh,     account.xjll,   account.ljzj,
+                                 account.kmjc,   account.erpKmcode};
     Transaction transaction(m_db);
     if (isNew) {
         Sql::exec(m_db,
@@ -281,9 +281,9 @@ Result<AccountRecord> ChartOfAccounts::save(const Draft &draft, int year) const
                                  "xmhs, wbhs, wbmc, xjyh, xjll, ljzj, kmjc, erpKmcode) "
                                  "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
                   values);
-        account.id = Sql::scalar(m_db, QStringLiteral("select id from iteminfo where itembm=?"),
-                                 {code})
-                         .toInt();
+        account.id =
+            Sql::scalar(m_db, QStringLiteral("select id from iteminfo where itembm=?"), {code})
+                .toInt();
     } else {
         Sql::exec(m_db,
                   QStringLiteral("update iteminfo set itembm=?, itemmc=?, parent=?, zl=?, jhd=?, "
@@ -397,10 +397,10 @@ Status ChartOfAccounts::remove(const QString &code) const
 QStringList ChartOfAccounts::duplicateErpCodes() const
 {
     QStringList codes;
-    QSqlQuery rows = Sql::exec(m_db,
-                               QStringLiteral("select erpKmcode from iteminfo where "
-                                              "length(erpKmcode)>0 group by erpKmcode "
-                                              "having count(erpKmcode)>1 order by erpKmcode"));
+    QSqlQuery rows =
+        Sql::exec(m_db, QStringLiteral("select erpKmcode from iteminfo where "
+                                       "length(erpKmcode)>0 group by erpKmcode "
+                                       "having count(erpKmcode)>1 order by erpKmcode"));
     while (rows.next())
         codes << rows.value(0).toString();
     return codes;

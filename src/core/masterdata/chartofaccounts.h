@@ -32,7 +32,7 @@ struct AccountRecord
 };
 
 // The texts the lists show for a row.
-QString categoryName(int zl);  // 资产, 负债, 权益, 成本, 损益
+QString categoryName(int zl);   // 资产, 负债, 权益, 成本, 损益
 QString directionName(int jhd); // 借, 贷
 // The auxiliary accounting of an account: "外币核算", "部门核算", "项目核算" of its set flags,
 // in this order, joined by ",".
@@ -54,12 +54,11 @@ public:
     static inline const QString UsedByProjects = QStringLiteral("项目核算中已使用不能删除。");
     static inline const QString ConfirmDeletion =
         QStringLiteral("科目删除后不可恢复，确认要删除？");
-    static inline const QString UsedParentWarning = QStringLiteral(
-        "科目已使用，若增加下级科目则系统会在退出模块时自动复制凭证至下级科目！");
+    static inline const QString UsedParentWarning =
+        QStringLiteral("科目已使用，若增加下级科目则系统会在退出模块时自动复制凭证至下级科目！");
     static inline const QString UsedParentQuestion =
         QStringLiteral("新增加的下级科目将不能删除！确定要增加下级科目吗？");
-    static inline const QString MoveFailed =
-        QStringLiteral("变换数据错误，请先删除新增加的科目");
+    static inline const QString MoveFailed = QStringLiteral("变换数据错误，请先删除新增加的科目");
     // Refusals of requests the screens cannot make, for lanx-cli.
     static inline const QString ParentMissing = QStringLiteral("上级科目不存在");
     static inline const QString CodeFixed =

@@ -24,7 +24,8 @@ std::optional<Refusal> checkName(const QSqlDatabase &db, const QString &name,
     const QVariant other =
         oldName.isNull()
             ? Sql::scalar(db, QStringLiteral("select name from moneyhl where name = ?"), {name})
-            : Sql::scalar(db, QStringLiteral("select name from moneyhl where name = ? and name <> ?"),
+            : Sql::scalar(db,
+                          QStringLiteral("select name from moneyhl where name = ? and name <> ?"),
                           {name, oldName});
     if (other.isValid())
         return Refusal{QStringLiteral("币种名称重复,请重新输入。")};
@@ -66,7 +67,8 @@ Status checkRemove(const QSqlDatabase &db, const QString &name)
         Sql::scalar(db, QStringLiteral("select name from moneyhl where name = ?"), {name});
     if (!stored.isValid())
         return Refusal{QStringLiteral("外币种类不存在：%1").arg(name)};
-    if (Sql::scalar(db, QStringLiteral("select wbmc from iteminfo where wbmc = ?"), {name}).isValid())
+    if (Sql::scalar(db, QStringLiteral("select wbmc from iteminfo where wbmc = ?"), {name})
+            .isValid())
         return Refusal{QStringLiteral("已使用不能删除。")};
     return Done{};
 }

@@ -124,9 +124,10 @@ Result<QString> save(const QSqlDatabase &db, const QString &parentCode, const QS
             return *refusal;
     }
     const QVariant taken =
-        adding ? Sql::scalar(db, QStringLiteral("select bmbm from bmbm where bmbm = ?"), {code})
-               : Sql::scalar(db, QStringLiteral("select bmbm from bmbm where bmbm = ? and bmbm <> ?"),
-                             {code, oldCode});
+        adding
+            ? Sql::scalar(db, QStringLiteral("select bmbm from bmbm where bmbm = ?"), {code})
+            : Sql::scalar(db, QStringLiteral("select bmbm from bmbm where bmbm = ? and bmbm <> ?"),
+                          {code, oldCode});
     if (taken.isValid())
         return Refusal{QStringLiteral("编码已经被使用")};
     if (adding) {

@@ -111,11 +111,11 @@ QList<Row> load(const QSqlDatabase &db, int year)
 
 void write(const QSqlDatabase &db, int year, const Row &row)
 {
-    Sql::exec(db,
-              QStringLiteral("update account_ye set ncye = ?, ljjf = ?, ljdf = ? "
-                             "where kjnf = ? and itembm = ?"),
-              {row.ncye.toSqlValue(), row.ljjf.toSqlValue(), row.ljdf.toSqlValue(), year,
-               row.itembm});
+    Sql::exec(
+        db,
+        QStringLiteral("update account_ye set ncye = ?, ljjf = ?, ljdf = ? "
+                       "where kjnf = ? and itembm = ?"),
+        {row.ncye.toSqlValue(), row.ljjf.toSqlValue(), row.ljdf.toSqlValue(), year, row.itembm});
 }
 
 Result<Row> set(const QSqlDatabase &db, const Period &period, int year, const QString &code,
@@ -134,8 +134,7 @@ Result<Row> set(const QSqlDatabase &db, const Period &period, int year, const QS
         return Refusal{access->ncye ? QStringLiteral("年初启用的帐套没有累计借方、贷方金额。")
                                     : QStringLiteral("以前年度的期初数据只能查看，不能修改。")};
     }
-    QSqlQuery query = Sql::exec(db, SelectRows + QStringLiteral(" and y.itembm = ?"),
-                                {year, code});
+    QSqlQuery query = Sql::exec(db, SelectRows + QStringLiteral(" and y.itembm = ?"), {year, code});
     if (!query.next())
         return Refusal{QStringLiteral("科目编码不存在。")};
     Row row = readRow(query);
@@ -179,7 +178,8 @@ Check check(const QList<Row> &rows, const CodeLevels &levels)
         }
     }
     if (assets != others)
-        return {Check::Unbalanced, QStringLiteral("期初余额不平,相差") + (assets - others).toPlain(), 0};
+        return {Check::Unbalanced,
+                QStringLiteral("期初余额不平,相差") + (assets - others).toPlain(), 0};
     return {Check::Balanced, QStringLiteral("期初余额已经平衡"), 0};
 }
 

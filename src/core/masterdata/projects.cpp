@@ -18,8 +18,10 @@ QList<Project> list(const QSqlDatabase &db)
 
 bool isUsed(const QSqlDatabase &db, const QString &code)
 {
-    return Sql::scalar(db, QStringLiteral("select xmbm from account where xmbm = ?"), {code}).isValid()
-           || Sql::scalar(db, QStringLiteral("select xmbm from xmqc where xmbm = ?"), {code}).isValid();
+    return Sql::scalar(db, QStringLiteral("select xmbm from account where xmbm = ?"), {code})
+               .isValid()
+           || Sql::scalar(db, QStringLiteral("select xmbm from xmqc where xmbm = ?"), {code})
+                  .isValid();
 }
 
 Result<QString> save(const QSqlDatabase &db, const QString &code, const QString &name,
@@ -36,9 +38,10 @@ Result<QString> save(const QSqlDatabase &db, const QString &code, const QString 
         return Refusal{TextFields::controlCharactersMessage(QStringLiteral("项目编码和名称"))};
     const bool adding = oldCode.isNull();
     const QVariant taken =
-        adding ? Sql::scalar(db, QStringLiteral("select xmbm from xmbm where xmbm = ?"), {typed})
-               : Sql::scalar(db, QStringLiteral("select xmbm from xmbm where xmbm = ? and xmbm <> ?"),
-                             {typed, oldCode});
+        adding
+            ? Sql::scalar(db, QStringLiteral("select xmbm from xmbm where xmbm = ?"), {typed})
+            : Sql::scalar(db, QStringLiteral("select xmbm from xmbm where xmbm = ? and xmbm <> ?"),
+                          {typed, oldCode});
     if (taken.isValid())
         return Refusal{QStringLiteral("编码重复,请重新输入。")};
     if (adding) {

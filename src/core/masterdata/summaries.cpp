@@ -75,7 +75,8 @@ Status update(const QSqlDatabase &db, int id, const QString &info)
 {
     if (const std::optional<Refusal> refusal = checkInfo(info))
         return *refusal;
-    Sql::exec(db, QStringLiteral("update account_zy set info = ? where id = ?"), {info.trimmed(), id});
+    Sql::exec(db, QStringLiteral("update account_zy set info = ? where id = ?"),
+              {info.trimmed(), id});
     return Done{};
 }
 

@@ -3,7 +3,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-RowSet::RowSet(QList<Column> columns) : m_columns(std::move(columns)) {}
+RowSet::RowSet(QList<Column> columns)
+    : m_columns(std::move(columns))
+{}
 
 RowSet RowSet::fromQuery(QSqlQuery &query)
 {

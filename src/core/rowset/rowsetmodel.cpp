@@ -1,11 +1,13 @@
 #include "core/rowset/rowsetmodel.h"
 
-RowSetModel::RowSetModel(QObject *parent) : QAbstractTableModel(parent) {}
+RowSetModel::RowSetModel(QObject *parent)
+    : QAbstractTableModel(parent)
+{}
 
 RowSetModel::RowSetModel(RowSet rows, QObject *parent)
-    : QAbstractTableModel(parent), m_rows(std::move(rows))
-{
-}
+    : QAbstractTableModel(parent)
+    , m_rows(std::move(rows))
+{}
 
 void RowSetModel::setRowSet(RowSet rows)
 {

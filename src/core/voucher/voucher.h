@@ -14,8 +14,8 @@
 // placeholder of a voucher that is being entered and not stored yet.
 struct VoucherKey
 {
-    int year = 0;  // kjnf
-    int month = 0; // kjyf
+    int year = 0;   // kjnf
+    int month = 0;  // kjyf
     int number = 0; // pzbh
     bool operator==(const VoucherKey &) const = default;
     static VoucherKey placeholder() { return {9999, 9999, 9999}; }
@@ -75,8 +75,8 @@ struct VoucherLine
 // The number, date and attachment count of the header editors.
 struct VoucherHeader
 {
-    int number = 0; // pzbh, 0..9999
-    QDate date;     // rq; invalid means "no date"
+    int number = 0;      // pzbh, 0..9999
+    QDate date;          // rq; invalid means "no date"
     int attachments = 0; // fjs, 0..999
 };
 
@@ -102,12 +102,12 @@ public:
 
     // --- loaded state (set by loading and by a successful save) ---
     Mode mode = Mode::New;
-    VoucherKey loadedKey;   // identity when read or last saved (stored vouchers)
+    VoucherKey loadedKey; // identity when read or last saved (stored vouchers)
     QDate loadedDate;
     int loadedAttachments = 0;
-    int loadedReviewed = 0; // fhbz of the first line when read
-    int loadedPosted = 0;   // jzbz of the first line when read
-    bool linesRemoved = false; // a stored line was removed from the buffer
+    int loadedReviewed = 0;          // fhbz of the first line when read
+    int loadedPosted = 0;            // jzbz of the first line when read
+    bool linesRemoved = false;       // a stored line was removed from the buffer
     QString maker, reviewer, poster; // signatures: zd, fh, jz of the first line
 
     // --- line buffer ---

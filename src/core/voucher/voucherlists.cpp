@@ -14,8 +14,7 @@ void VoucherLists::load(const QSqlDatabase &db, int levelLen1)
     m_departments.append(Entry{});
 
     m_projects.clear();
-    QSqlQuery projects =
-        Sql::exec(db, QStringLiteral("select xmbm,xmmc from xmbm order by xmbm"));
+    QSqlQuery projects = Sql::exec(db, QStringLiteral("select xmbm,xmmc from xmbm order by xmbm"));
     while (projects.next())
         m_projects.append({projects.value(0).toString(), projects.value(1).toString()});
     m_projects.append(Entry{});

@@ -94,8 +94,8 @@ QSet<QString> leafAccountsOf(const QSqlDatabase &db, const QList<VoucherLine> &l
     return leaves;
 }
 
-VoucherCheck checkLine(const VoucherLine &line, int row,
-                       const VoucherAsk &ask, const QSet<QString> *leaves)
+VoucherCheck checkLine(const VoucherLine &line, int row, const VoucherAsk &ask,
+                       const QSet<QString> *leaves)
 {
     const QString account = line.itembm.trimmed();
     if (!leaves->contains(account))
@@ -104,7 +104,8 @@ VoucherCheck checkLine(const VoucherLine &line, int row,
     if (!line.jfje.isZero() && !line.dfje.isZero())
         return VoucherCheck::refuse(lineMessage(row, QStringLiteral("借方和贷方只能有一方不为0")),
                                     VoucherField::Debit, row);
-    if (!line.wbjf.isZero() && VoucherLine::homeAmountOf(line.hl, line.wbjf) != line.jfje + line.dfje) {
+    if (!line.wbjf.isZero()
+        && VoucherLine::homeAmountOf(line.hl, line.wbjf) != line.jfje + line.dfje) {
         const QString question =
             lineMessage(row, QStringLiteral("外币金额乘汇率不等于本位币金额,是否继续？"));
         if (!ask || !ask(question))
@@ -135,7 +136,9 @@ VoucherCheck checkLine(const VoucherLine &line, int row,
 class AuxiliaryCodes
 {
 public:
-    explicit AuxiliaryCodes(const QSqlDatabase &db) : m_db(db) {}
+    explicit AuxiliaryCodes(const QSqlDatabase &db)
+        : m_db(db)
+    {}
 
     // Empty when the line's codes are acceptable.
     QString refusal(const VoucherLine &line)
@@ -259,10 +262,30 @@ VoucherLine lineFromQuery(const QSqlQuery &query)
 
 QVariantList insertValues(const VoucherLine &line)
 {
-    return {line.kjnf, line.kjyf, line.pzbh, line.pzfl, Sql::dateValue(line.rq), line.pzzy,
-            line.itembm, line.jfje.toSqlValue(), line.dfje.toSqlValue(), line.wbjf.toSqlValue(),
-            line.wbdf.toSqlValue(), line.hl, line.bmbm, line.xmbm, line.zd, line.fh, line.jz,
-            line.dfkm, line.fjs, line.fhbz, line.jzbz, line.pzly, line.xjllcf, line.total,
+    return {line.kjnf,
+            line.kjyf,
+            line.pzbh,
+            line.pzfl,
+            Sql::dateValue(line.rq),
+            line.pzzy,
+            line.itembm,
+            line.jfje.toSqlValue(),
+            line.dfje.toSqlValue(),
+            line.wbjf.toSqlValue(),
+            line.wbdf.toSqlValue(),
+            line.hl,
+            line.bmbm,
+            line.xmbm,
+            line.zd,
+            line.fh,
+            line.jz,
+            line.dfkm,
+            line.fjs,
+            line.fhbz,
+            line.jzbz,
+            line.pzly,
+            line.xjllcf,
+            line.total,
             line.linecount};
 }
 
@@ -279,8 +302,7 @@ public:
     explicit InsertBuffer(const QSqlDatabase &db)
         : m_db(db)
         , m_rowsPerStatement(SqlDialect::of(db).provider() == Provider::PostgreSQL ? 200 : 1)
-    {
-    }
+    {}
     void add(const VoucherLine &line)
     {
         m_rows.append(insertValues(line));
@@ -354,9 +376,9 @@ VoucherSession VoucherSession::fromAppContext()
 }
 
 VoucherService::VoucherService(const QSqlDatabase &db, VoucherSession session)
-    : m_db(db), m_session(std::move(session))
-{
-}
+    : m_db(db)
+    , m_session(std::move(session))
+{}
 
 int VoucherService::max_pzbh(int requested, const QDate &date) const
 {
@@ -367,19 +389,19 @@ int VoucherService::max_pzbh(int requested, const QDate &date) const
                 .next()) {
         return requested;
     }
-    const QVariant highest = Sql::scalar(
-        m_db, QStringLiteral("select max(pzbh) from account where kjnf=? and kjyf=?"),
-        {date.year(), date.month()});
+    const QVariant highest =
+        Sql::scalar(m_db, QStringLiteral("select max(pzbh) from account where kjnf=? and kjyf=?"),
+                    {date.year(), date.month()});
     return highest.isNull() ? 1 : highest.toInt() + 1;
 }
 
 std::optional<VoucherKey> VoucherService::searth_one_pz(int year, int month, int kind,
-                                                         int number) const
+                                                        int number) const
 {
     const auto one = [this](const QString &aggregate, int y, int m, const QString &condition,
                             std::optional<int> n) -> std::optional<VoucherKey> {
-        QString statement = QStringLiteral("select %1(pzbh) from account where kjnf=? and kjyf=?")
-                                .arg(aggregate);
+        QString statement =
+            QStringLiteral("select %1(pzbh) from account where kjnf=? and kjyf=?").arg(aggregate);
         QVariantList values{y, m};
         if (n) {
             statement += QStringLiteral(" and pzbh ") + condition + QStringLiteral(" ?");
@@ -558,8 +580,7 @@ VoucherCheck VoucherService::validate(const Voucher &voucher, const VoucherAsk &
         refusal.creditTotal = run.creditTotal;
         return refusal;
     };
-    if (header.date.isValid()
-        && beforePeriod(header.date, m_session.curYear, m_session.curMonth))
+    if (header.date.isValid() && beforePeriod(header.date, m_session.curYear, m_session.curMonth))
         return refuse(VoucherMessages::BeforePeriod, VoucherField::Date);
     if (header.number <= 0)
         return refuse(VoucherMessages::NumberNotPositive, VoucherField::Number);
@@ -643,8 +664,8 @@ void VoucherService::writeInTransaction(Voucher &voucher, const VoucherCheck &ch
     const int settled = lockedNumber(voucher.header.number, voucher.header.date);
     if (voucher.mode == Voucher::Mode::New) {
         if (settled > 9999)
-            throw SaveRefusal{VoucherCheck::refuse(VoucherMessages::NumberUsed,
-                                                   VoucherField::Number)};
+            throw SaveRefusal{
+                VoucherCheck::refuse(VoucherMessages::NumberUsed, VoucherField::Number)};
         voucher.header.number = settled;
     } else {
         const VoucherKey &loaded = voucher.loadedKey;
@@ -666,8 +687,8 @@ void VoucherService::writeInTransaction(Voucher &voucher, const VoucherCheck &ch
         const VoucherKey wanted{voucher.header.date.year(), voucher.header.date.month(),
                                 voucher.header.number};
         if (!(wanted == loaded) && settled != voucher.header.number)
-            throw SaveRefusal{VoucherCheck::refuse(VoucherMessages::NumberUsed,
-                                                   VoucherField::Number)};
+            throw SaveRefusal{
+                VoucherCheck::refuse(VoucherMessages::NumberUsed, VoucherField::Number)};
     }
     input_save_pz(voucher, check);
 
@@ -695,8 +716,7 @@ void VoucherService::writeInTransaction(Voucher &voucher, const VoucherCheck &ch
 // The steps of a save before the database is touched: right, maker, blank lines and checks.
 // Sets `result` to the outcome when the save goes no further.
 VoucherCheck VoucherService::prepare(Voucher &voucher, const VoucherAsk &ask,
-                                     VoucherSaveResult *result,
-                                     const QSet<QString> *leaves) const
+                                     VoucherSaveResult *result, const QSet<QString> *leaves) const
 {
     const auto stop = [result](VoucherSaveResult::Kind kind, const VoucherCheck &check) {
         result->kind = kind;
@@ -822,8 +842,8 @@ VoucherSaveResult VoucherService::saveAll(QList<Voucher> &vouchers, const Vouche
                 continue;
             voucher.header.number = settle(voucher.header.date, voucher.header.number);
             if (voucher.header.number > 9999)
-                throw SaveRefusal{VoucherCheck::refuse(VoucherMessages::NumberUsed,
-                                                       VoucherField::Number)};
+                throw SaveRefusal{
+                    VoucherCheck::refuse(VoucherMessages::NumberUsed, VoucherField::Number)};
             input_save_pz(voucher, checks[current]);
             for (const VoucherLine &line : voucher.lines())
                 inserts.add(line);

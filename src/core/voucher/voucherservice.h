@@ -14,10 +14,10 @@ struct OpenBooks;
 // from AppContext after login.
 struct VoucherSession
 {
-    QString operatorName;      // AppContext.OperatorName, stamped as maker (zd)
+    QString operatorName;          // AppContext.OperatorName, stamped as maker (zd)
     bool canEnterVouchers = false; // AppContext.CanEnterVouchers == "1"
-    bool editOthers = false;   // AppContext.EditOthers
-    int curYear = 0;           // the current period
+    bool editOthers = false;       // AppContext.EditOthers
+    int curYear = 0;               // the current period
     int curMonth = 0;
 
     static VoucherSession fromBooks(const OpenBooks &books);

@@ -212,9 +212,15 @@ void CalculatorEngine::showResult(double result)
 bool CalculatorEngine::apply(double left, QChar op, double right, double *result)
 {
     switch (op.unicode()) {
-    case u'+': *result = left + right; break;
-    case u'-': *result = left - right; break;
-    case u'*': *result = left * right; break;
+    case u'+':
+        *result = left + right;
+        break;
+    case u'-':
+        *result = left - right;
+        break;
+    case u'*':
+        *result = left * right;
+        break;
     case u'/':
         if (right == 0) {
             setError(QStringLiteral("除数不能为零"));

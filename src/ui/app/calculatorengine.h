@@ -52,10 +52,10 @@ private:
     void applyUnary(Unary fn);
     void setError(const QString &message);
 
-    double m_value = 0;        // what the display stands for
-    double m_accumulator = 0;  // left operand of m_pendingOp
+    double m_value = 0;       // what the display stands for
+    double m_accumulator = 0; // left operand of m_pendingOp
     QChar m_pendingOp;
-    QString m_entry;           // the digits being typed, while m_editing
+    QString m_entry; // the digits being typed, while m_editing
     bool m_editing = false;
     // Whether the display holds a new right operand since the last operator: a second operator
     // in a row only replaces the first instead of applying it to the same number twice.

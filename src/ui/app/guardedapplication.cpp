@@ -3,7 +3,9 @@
 #include "core/db/dberror.h"
 #include "ui/app/messages.h"
 
-GuardedApplication::GuardedApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+GuardedApplication::GuardedApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{}
 
 bool GuardedApplication::notify(QObject *receiver, QEvent *event)
 {

@@ -6,6 +6,6 @@
 // at "1" on success.
 struct LoginSteps
 {
-    std::function<void()> serverDialog;   // database server
+    std::function<void()> serverDialog;     // database server
     std::function<void()> accountSetDialog; // account set, initialisation and operator login
 };

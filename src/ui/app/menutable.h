@@ -9,8 +9,8 @@ struct MenuEntry
 {
     QString component; // object name of the action; empty for a separator line
     QString caption;
-    QString logText;   // empty: nothing is logged
-    QString openOnce;  // component name of a non-modal window opened once; empty: modal or none
+    QString logText;  // empty: nothing is logged
+    QString openOnce; // component name of a non-modal window opened once; empty: modal or none
     bool hidden = false;
 };
 

@@ -19,8 +19,8 @@ bool ask(const QString &kind, const QString &text, QMessageBox::StandardButton d
         script->record(kind, ConfirmCaption, text);
         return script->nextAnswer();
     }
-    QMessageBox box(QMessageBox::Question, ConfirmCaption, text,
-                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+    QMessageBox box(QMessageBox::Question, ConfirmCaption, text, QMessageBox::Yes | QMessageBox::No,
+                    QApplication::activeWindow());
     box.setDefaultButton(defaultButton);
     return box.exec() == QMessageBox::Yes;
 }

@@ -46,14 +46,13 @@ QString roleOf(const QString &key)
 QString flatStyleSheet(bool borders)
 {
     const QString border = borders ? QStringLiteral("1px solid #a7b1bb") : QStringLiteral("none");
-    return QStringLiteral(
-               "QPushButton { background: #f5f7f9; color: #263238; border: %1;"
-               " border-radius: 2px; padding: 4px; }"
-               "QPushButton:hover { background: #e4edf6; }"
-               "QPushButton:pressed { background: #c8dbef; }"
-               "QPushButton[calcRole=\"operator\"], QPushButton[calcRole=\"equals\"]"
-               " { color: #1f6fb2; font-weight: bold; }"
-               "QPushButton[calcRole=\"clear\"] { color: #b23a2e; }")
+    return QStringLiteral("QPushButton { background: #f5f7f9; color: #263238; border: %1;"
+                          " border-radius: 2px; padding: 4px; }"
+                          "QPushButton:hover { background: #e4edf6; }"
+                          "QPushButton:pressed { background: #c8dbef; }"
+                          "QPushButton[calcRole=\"operator\"], QPushButton[calcRole=\"equals\"]"
+                          " { color: #1f6fb2; font-weight: bold; }"
+                          "QPushButton[calcRole=\"clear\"] { color: #b23a2e; }")
         .arg(border);
 }
 

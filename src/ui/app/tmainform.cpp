@@ -46,7 +46,8 @@ const int PanelWidths[3] = {300, 150, 150};
 
 } // namespace
 
-Tmainform::Tmainform(QWidget *parent) : QMainWindow(parent)
+Tmainform::Tmainform(QWidget *parent)
+    : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("mainform"));
     setWindowTitle(Title);
@@ -83,7 +84,8 @@ void Tmainform::buildMenu()
             action->setObjectName(entry.component);
             action->setVisible(!entry.hidden);
             const QString component = entry.component;
-            connect(action, &QAction::triggered, this, [this, component] { runMenuEntry(component); });
+            connect(action, &QAction::triggered, this,
+                    [this, component] { runMenuEntry(component); });
             m_actions.insert(entry.component, action);
         }
     }
@@ -224,7 +226,8 @@ void Tmainform::ApplyRights(const QSqlRecord &operatorRow)
 void Tmainform::refreshStatusBar()
 {
     m_panels[0]->setText(QStringLiteral("公司(或帐套)：") + AppContext.SetName);
-    m_panels[1]->setText(QStringLiteral("会计期间：%1年%2月").arg(AppContext.CurYear).arg(AppContext.CurMonth));
+    m_panels[1]->setText(
+        QStringLiteral("会计期间：%1年%2月").arg(AppContext.CurYear).arg(AppContext.CurMonth));
     m_panels[2]->setText(QStringLiteral("操作员：") + AppContext.OperatorName);
     for (const QString &component : AlwaysHidden)
         m_actions.value(component)->setVisible(false);

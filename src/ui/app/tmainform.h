@@ -31,8 +31,7 @@ public:
     void ApplyRights(const QSqlRecord &operatorRow) override;
     void refreshStatusBar() override;
     // Places a new window at the main window's left edge below its top.
-    QWidget *showOpenOnce(const QString &name,
-                          const std::function<QWidget *()> &create) override;
+    QWidget *showOpenOnce(const QString &name, const std::function<QWidget *()> &create) override;
     void closeWindow() override { close(); }
 
     QToolButton *toolButton(const QString &component) const;

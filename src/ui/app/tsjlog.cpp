@@ -35,7 +35,8 @@ enum Column { Id, Operator, Title, Time };
 
 } // namespace
 
-Tsjlog::Tsjlog(QWidget *parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
+Tsjlog::Tsjlog(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("sjlog"));
     setWindowTitle(QStringLiteral("上机日志"));

@@ -29,9 +29,9 @@ public:
     // The operator names read when the window was shown, in id order.
     const QStringList &operatorNames() const { return m_operators; }
 
-    void filter();     // 过滤
-    void remove();     // 删除
-    void print();      // 打印
+    void filter(); // 过滤
+    void remove(); // 删除
+    void print();  // 打印
     // Centres the window on the screen.
     void centre();
 

@@ -28,7 +28,8 @@ QDateEdit *dateBox(QWidget *parent, const char *name)
 
 } // namespace
 
-Tsjlog1::Tsjlog1(const QStringList &operatorNames, QWidget *parent) : QDialog(parent)
+Tsjlog1::Tsjlog1(const QStringList &operatorNames, QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("sjlog1"));
     setWindowTitle(QStringLiteral("过滤条件"));

@@ -63,7 +63,9 @@ Tprintform::Engine Tprintform::defaultEngine()
 }
 
 Tprintform::Tprintform(QAbstractItemModel *rows, QWidget *parent)
-    : QDialog(parent), m_rows(rows), m_engine(defaultEngine())
+    : QDialog(parent)
+    , m_rows(rows)
+    , m_engine(defaultEngine())
 {
     setObjectName(QStringLiteral("printform"));
     setWindowTitle(Caption);
@@ -95,11 +97,13 @@ Tprintform::Tprintform(QAbstractItemModel *rows, QWidget *parent)
         connect(b, &QPushButton::clicked, this, slot);
         return b;
     };
-    QPushButton *preview = button("btnPreview", QStringLiteral("  预览"), &Tprintform::previewReport);
+    QPushButton *preview =
+        button("btnPreview", QStringLiteral("  预览"), &Tprintform::previewReport);
     preview->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     QPushButton *print = button("btnPrint", QStringLiteral("  打印"), &Tprintform::printReport);
     print->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-    QPushButton *design = button("btnDesign", QStringLiteral("设计报表"), &Tprintform::designReport);
+    QPushButton *design =
+        button("btnDesign", QStringLiteral("设计报表"), &Tprintform::designReport);
     QPushButton *remove = button("btnDelete", QStringLiteral("删除"), &Tprintform::deleteReport);
     auto *back = new QPushButton(QStringLiteral("返回"), this);
     back->setObjectName(QStringLiteral("btnReturn"));
@@ -277,7 +281,8 @@ void Tprintform::saveAsNewReport()
     appendListRow(copy);
     const int added = int(m_records.size()) - 1;
     setCurrentRow(added);
-    const ReportTemplate designed = m_engine.design(*report, m_rows, m_variables, copy.comment, this);
+    const ReportTemplate designed =
+        m_engine.design(*report, m_rows, m_variables, copy.comment, this);
     if (ConfirmYesDefault(ConfirmSave))
         m_records[added].report = QString::fromUtf8(designed.toJsonText());
 }

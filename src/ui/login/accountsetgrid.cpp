@@ -2,16 +2,18 @@
 
 #include <QHeaderView>
 
-AccountSetGrid::AccountSetGrid(bool namesEditable, QWidget *parent) : QTableWidget(parent)
+AccountSetGrid::AccountSetGrid(bool namesEditable, QWidget *parent)
+    : QTableWidget(parent)
 {
     setObjectName(QStringLiteral("DBGrid1"));
     setColumnCount(3);
     setHorizontalHeaderLabels({QStringLiteral("帐套名称"), QStringLiteral("帐套代码"), QString()});
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(namesEditable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                                        | QAbstractItemView::AnyKeyPressed
-                                  : QAbstractItemView::NoEditTriggers);
+    setEditTriggers(namesEditable
+                        ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                              | QAbstractItemView::AnyKeyPressed
+                        : QAbstractItemView::NoEditTriggers);
     verticalHeader()->hide();
     horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     setColumnWidth(1, 120);

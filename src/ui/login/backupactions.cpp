@@ -24,9 +24,9 @@ void backup(QWidget *parent)
 {
     if (!ConfirmYesDefault(QStringLiteral("确认进行帐套备份吗？  ")))
         return;
-    const QString proposal = QDir(Backup::defaultFolder(HomeFolder::current()))
-                                 .filePath(Backup::defaultFileName(AppContext.SetCode,
-                                                                   QDate::currentDate()));
+    const QString proposal =
+        QDir(Backup::defaultFolder(HomeFolder::current()))
+            .filePath(Backup::defaultFileName(AppContext.SetCode, QDate::currentDate()));
     const QString file = ChooseSaveFile(QStringLiteral("数据备份"), proposal, BackupFilter);
     if (file.isEmpty())
         return;

@@ -19,7 +19,8 @@ const QString ConfirmCaption = QStringLiteral("确认信息");
 
 } // namespace
 
-Tczyxx::Tczyxx(QWidget *parent) : QWidget(parent)
+Tczyxx::Tczyxx(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("czyxx"));
     setWindowTitle(QStringLiteral("操作员维护"));

@@ -26,10 +26,10 @@ public:
     int currentId() const;
     void selectId(int id);
 
-    void addOperator();   // 增加
-    void editOperator();  // 修改
+    void addOperator();    // 增加
+    void editOperator();   // 修改
     void deleteOperator(); // 删除
-    void clearPassword(); // 取消密码
+    void clearPassword();  // 取消密码
 
 protected:
     void showEvent(QShowEvent *event) override;

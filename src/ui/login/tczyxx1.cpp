@@ -26,11 +26,11 @@ struct RightCaption
 };
 
 const RightCaption RightCaptions[] = {
-    {1, "凭证录入、修改"},   {2, "凭证、帐本查询"},     {3, "审核、重排凭证号"},
-    {4, "登帐、月末结转"},   {5, "科目汇总、试算平衡"}, {6, "部门、项目辅助核算"},
-    {7, "工资数据维护"},     {8, "工资信息查询"},       {9, "固定资产数据维护"},
-    {11, "固定资产询"},      {12, "现金流量"},          {13, "帐务基础资料"},
-    {14, "帐套备份、恢复"},  {15, "操作员授权"},        {16, "管理上机日志"},
+    {1, "凭证录入、修改"},  {2, "凭证、帐本查询"},     {3, "审核、重排凭证号"},
+    {4, "登帐、月末结转"},  {5, "科目汇总、试算平衡"}, {6, "部门、项目辅助核算"},
+    {7, "工资数据维护"},    {8, "工资信息查询"},       {9, "固定资产数据维护"},
+    {11, "固定资产询"},     {12, "现金流量"},          {13, "帐务基础资料"},
+    {14, "帐套备份、恢复"}, {15, "操作员授权"},        {16, "管理上机日志"},
     {17, "财务报表"},
 };
 
@@ -50,8 +50,10 @@ const QList<int> &Tczyxx1::grantableRights()
 }
 
 Tczyxx1::Tczyxx1(const QSqlDatabase &set, int operatorId, QWidget *parent)
-    : QDialog(parent), m_set(set), m_mode(AppContext.FormMode),
-      m_rights(Operators::RightCount + 1, 0)
+    : QDialog(parent)
+    , m_set(set)
+    , m_mode(AppContext.FormMode)
+    , m_rights(Operators::RightCount + 1, 0)
 {
     setObjectName(QStringLiteral("czyxx1"));
     if (m_mode == 2)

@@ -33,7 +33,7 @@ public:
     QPushButton *selectAllButton() const { return m_selectAll; }
     QPushButton *clearAllButton() const { return m_clearAll; }
 
-    void confirm();              // 确定
+    void confirm();               // 确定
     void setAllRights(int value); // 全选 (1) / 全消 (0)
 
 private:

@@ -15,7 +15,8 @@
 #include <QSqlRecord>
 #include <QVBoxLayout>
 
-TfrmDbLelete::TfrmDbLelete(QWidget *parent) : QDialog(parent)
+TfrmDbLelete::TfrmDbLelete(QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmDbLelete"));
     setWindowTitle(QStringLiteral("删除帐套"));

@@ -16,7 +16,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-TfrmLoginDb::TfrmLoginDb(const QString &home, QWidget *parent) : QDialog(parent), m_home(home)
+TfrmLoginDb::TfrmLoginDb(const QString &home, QWidget *parent)
+    : QDialog(parent)
+    , m_home(home)
 {
     setObjectName(QStringLiteral("frmLoginDb"));
     setWindowTitle(QStringLiteral("指定数据库"));

@@ -16,7 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfrmLoginDbSel::TfrmLoginDbSel(QWidget *parent) : QDialog(parent)
+TfrmLoginDbSel::TfrmLoginDbSel(QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmLoginDbSel"));
     setWindowTitle(QStringLiteral("打开帐套"));

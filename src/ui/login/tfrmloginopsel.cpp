@@ -22,7 +22,9 @@
 #include <QVBoxLayout>
 
 TfrmLoginOpSel::TfrmLoginOpSel(const QSqlDatabase &set, QWidget *parent, const QString &onlyId)
-    : QDialog(parent), m_set(set), m_onlyId(onlyId)
+    : QDialog(parent)
+    , m_set(set)
+    , m_onlyId(onlyId)
 {
     setObjectName(QStringLiteral("frmLoginOpSel"));
     setWindowTitle(QStringLiteral("登陆"));

@@ -24,7 +24,9 @@
 #include <QVBoxLayout>
 
 Tlogin2::Tlogin2(const QString &home, QWidget *parent)
-    : QDialog(parent), m_home(home), m_timeoutMs(AppServerClient::DefaultTimeoutMs)
+    : QDialog(parent)
+    , m_home(home)
+    , m_timeoutMs(AppServerClient::DefaultTimeoutMs)
 {
     setObjectName(QStringLiteral("login2"));
     setWindowTitle(QStringLiteral("操作员登录"));
@@ -62,7 +64,8 @@ Tlogin2::Tlogin2(const QString &home, QWidget *parent)
     layout->addLayout(form);
 
     auto *buttons = new QDialogButtonBox(this);
-    QPushButton *enter = buttons->addButton(QStringLiteral("进入系统"), QDialogButtonBox::AcceptRole);
+    QPushButton *enter =
+        buttons->addButton(QStringLiteral("进入系统"), QDialogButtonBox::AcceptRole);
     enter->setDefault(true);
     buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
     connect(enter, &QPushButton::clicked, this, &Tlogin2::confirm);

@@ -27,7 +27,8 @@ const char *const RuleCaptions[3] = {"凭证复核和制单可以是同一个人
 } // namespace
 
 Tlogin3::Tlogin3(const QString &code, const QString &name, QWidget *parent)
-    : QDialog(parent), m_setCode(code)
+    : QDialog(parent)
+    , m_setCode(code)
 {
     setObjectName(QStringLiteral("login3"));
     setWindowTitle(QStringLiteral("帐套基本信息"));

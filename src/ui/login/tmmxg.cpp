@@ -11,7 +11,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Tmmxg::Tmmxg(const QSqlDatabase &set, QWidget *parent) : QDialog(parent), m_set(set)
+Tmmxg::Tmmxg(const QSqlDatabase &set, QWidget *parent)
+    : QDialog(parent)
+    , m_set(set)
 {
     setObjectName(QStringLiteral("mmxg"));
     setWindowTitle(QStringLiteral("修改密码"));

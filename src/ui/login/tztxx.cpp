@@ -20,7 +20,8 @@ const char *const RuleCaptions[3] = {"凭证复核和制单可以是同一个人
 
 } // namespace
 
-Tztxx::Tztxx(QWidget *parent) : QDialog(parent)
+Tztxx::Tztxx(QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("ztxx"));
     setWindowTitle(QStringLiteral("帐套信息"));

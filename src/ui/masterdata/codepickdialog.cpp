@@ -8,8 +8,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-CodePickDialog::CodePickDialog(const QString &componentName, const QString &title,
-                               QWidget *parent)
+CodePickDialog::CodePickDialog(const QString &componentName, const QString &title, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(componentName);

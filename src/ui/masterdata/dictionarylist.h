@@ -27,7 +27,7 @@ enum class Ask { Warning, OkCancel };
 
 struct Removal
 {
-    std::function<Status()> check;  // may the entry go?
+    std::function<Status()> check; // may the entry go?
     QString question;
     Ask ask = Ask::Warning;
     std::function<Status()> remove; // checks again: another workstation may have used it since

@@ -24,7 +24,8 @@ QSqlDatabase set()
 
 } // namespace
 
-Tbmzdnew::Tbmzdnew(QWidget *parent) : QDialog(parent)
+Tbmzdnew::Tbmzdnew(QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("bmzdnew"));
     setWindowTitle(QStringLiteral("部门编码"));
@@ -76,7 +77,8 @@ void Tbmzdnew::reload(const QString &selected)
     for (const Departments::Department &department : std::as_const(departments)) {
         QTreeWidgetItem *parent = items.value(Departments::parentCode(department.bmbm));
         const QStringList texts = {department.bmbm, department.bmmc};
-        auto *item = parent ? new QTreeWidgetItem(parent, texts) : new QTreeWidgetItem(m_tree, texts);
+        auto *item =
+            parent ? new QTreeWidgetItem(parent, texts) : new QTreeWidgetItem(m_tree, texts);
         items.insert(department.bmbm, item);
     }
     m_tree->expandAll();
@@ -91,9 +93,8 @@ QString Tbmzdnew::currentCode() const
 
 void Tbmzdnew::selectCode(const QString &code)
 {
-    DictionaryFlow::selectInTree(m_tree, [&code](const QTreeWidgetItem *item) {
-        return item->text(0) == code;
-    });
+    DictionaryFlow::selectInTree(
+        m_tree, [&code](const QTreeWidgetItem *item) { return item->text(0) == code; });
 }
 
 void Tbmzdnew::addSibling()

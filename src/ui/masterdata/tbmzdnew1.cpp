@@ -16,7 +16,8 @@
 #include <QVBoxLayout>
 
 Tbmzdnew1::Tbmzdnew1(const QSqlDatabase &db, const QString &currentCode, QWidget *parent)
-    : QDialog(parent), m_db(db)
+    : QDialog(parent)
+    , m_db(db)
 {
     setObjectName(QStringLiteral("bmzdnew1"));
     setWindowTitle(QStringLiteral("部门修改"));
@@ -51,7 +52,8 @@ Tbmzdnew1::Tbmzdnew1(const QSqlDatabase &db, const QString &currentCode, QWidget
 
     m_saveAndAdd = DictionaryFlow::pictureButton(this, QStyle::SP_FileDialogNewFolder,
                                                  QStringLiteral("保存并增加同级"));
-    m_previous = DictionaryFlow::pictureButton(this, QStyle::SP_ArrowBack, QStringLiteral("上一个"));
+    m_previous =
+        DictionaryFlow::pictureButton(this, QStyle::SP_ArrowBack, QStringLiteral("上一个"));
     m_next = DictionaryFlow::pictureButton(this, QStyle::SP_ArrowForward, QStringLiteral("下一个"));
     m_ok = new QPushButton(QStringLiteral("确认"), this);
     m_cancel = new QPushButton(QStringLiteral("取消"), this);
@@ -91,9 +93,9 @@ void Tbmzdnew1::start(int mode, const QString &code)
     if (mode == 3) {
         m_loadedSegment = code.right(Departments::SegmentLength);
         try {
-            m_loadedName = Sql::scalar(m_db, QStringLiteral("select bmmc from bmbm where bmbm = ?"),
-                                       {code})
-                               .toString();
+            m_loadedName =
+                Sql::scalar(m_db, QStringLiteral("select bmmc from bmbm where bmbm = ?"), {code})
+                    .toString();
             segmentFree = Departments::codeChangeable(m_db, code);
         } catch (const DbError &error) {
             ShowInfo(error.message());

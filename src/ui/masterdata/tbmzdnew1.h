@@ -47,7 +47,7 @@ private:
 
     QSqlDatabase m_db;
     int m_mode = 1;
-    QString m_code;       // see code()
+    QString m_code; // see code()
     QString m_parentCode;
     QString m_loadedSegment;
     QString m_loadedName;

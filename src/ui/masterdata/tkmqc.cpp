@@ -130,7 +130,9 @@ public:
             return false;
         }
         Row &row = m_rows[index.row()];
-        Money &target = index.column() == Ncye ? row.ncye : index.column() == Ljjf ? row.ljjf : row.ljdf;
+        Money &target = index.column() == Ncye   ? row.ncye
+                        : index.column() == Ljjf ? row.ljjf
+                                                 : row.ljdf;
         if (target == *typed)
             return true;
         target = *typed;
@@ -166,7 +168,8 @@ private:
     std::function<void(const QString &)> m_refused;
 };
 
-Tkmqc::Tkmqc(QWidget *parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
+Tkmqc::Tkmqc(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("kmqc"));
     setWindowTitle(QStringLiteral("帐务期初数据"));
@@ -174,9 +177,8 @@ Tkmqc::Tkmqc(QWidget *parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTo
     m_model = new Model(this);
     // Said once the editor has closed, and even when the window closes with the amount typed.
     m_model->onRefused([](const QString &typed) {
-        QTimer::singleShot(0, qApp, [typed] {
-            ShowMessage(QStringLiteral("提示"), invalidAmountText(typed));
-        });
+        QTimer::singleShot(
+            0, qApp, [typed] { ShowMessage(QStringLiteral("提示"), invalidAmountText(typed)); });
     });
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));

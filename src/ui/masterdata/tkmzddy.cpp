@@ -22,7 +22,8 @@ const int ColumnWidths[] = {150, 200, 120, 50, 180, 60}; // the captioned column
 
 } // namespace
 
-Tkmzddy::Tkmzddy(QWidget *parent) : QDialog(parent)
+Tkmzddy::Tkmzddy(QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("kmzddy"));
     setWindowTitle(QStringLiteral("科目字典"));

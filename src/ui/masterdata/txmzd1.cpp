@@ -11,7 +11,9 @@
 #include <QPushButton>
 
 Txmzd1::Txmzd1(const QSqlDatabase &db, const QString &code, QWidget *parent)
-    : QDialog(parent), m_db(db), m_mode(AppContext.FormMode)
+    : QDialog(parent)
+    , m_db(db)
+    , m_mode(AppContext.FormMode)
 {
     setObjectName(QStringLiteral("xmzd1"));
     setWindowTitle(QStringLiteral("项目编辑"));
@@ -57,8 +59,8 @@ Txmzd1::Txmzd1(const QSqlDatabase &db, const QString &code, QWidget *parent)
 void Txmzd1::confirm()
 {
     try {
-        const Result<QString> saved =
-            Projects::save(m_db, m_code->text(), m_name->text(), m_mode == 2 ? m_oldCode : QString());
+        const Result<QString> saved = Projects::save(m_db, m_code->text(), m_name->text(),
+                                                     m_mode == 2 ? m_oldCode : QString());
         if (!saved) {
             ShowMessage(QStringLiteral("提示"), saved.message());
             m_code->setFocus();

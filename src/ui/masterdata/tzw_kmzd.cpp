@@ -26,7 +26,8 @@ constexpr int IndexRole = Qt::UserRole;
 
 } // namespace
 
-Tzw_kmzd::Tzw_kmzd(QWidget *parent) : QDialog(parent)
+Tzw_kmzd::Tzw_kmzd(QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("zw_kmzd"));
     setWindowTitle(QStringLiteral("科目字典维护"));
@@ -150,8 +151,8 @@ void Tzw_kmzd::reload(const QString &selectedCode)
     for (int i = 0; i < m_accounts.size(); ++i) {
         const AccountRecord &account = m_accounts.at(i);
         QTreeWidgetItem *parent = itemOf.value(account.parent);
-        auto *item = new QTreeWidgetItem(
-            QStringList{account.itembm, account.itemmc, account.erpKmcode});
+        auto *item =
+            new QTreeWidgetItem(QStringList{account.itembm, account.itemmc, account.erpKmcode});
         item->setData(0, IndexRole, i);
         if (parent)
             parent->addChild(item);

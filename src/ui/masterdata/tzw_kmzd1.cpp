@@ -32,7 +32,8 @@ int flag(const QCheckBox *box)
 } // namespace
 
 Tzw_kmzd1::Tzw_kmzd1(int category, const std::optional<AccountRecord> &current, QWidget *parent)
-    : QDialog(parent), m_category(category)
+    : QDialog(parent)
+    , m_category(category)
 {
     setObjectName(QStringLiteral("zw_kmzd1"));
     setWindowTitle(QStringLiteral("科目修改"));
@@ -321,9 +322,8 @@ void Tzw_kmzd1::move(int step)
         // Where the editor stands in the tab: on its account, or where the new account it
         // showed (and the user discarded) would have been.
         const bool standsOnAccount = !isNewAccount();
-        const QString position = standsOnAccount
-                                     ? m_opened.originalCode
-                                     : m_draft.parentCode + m_segment->text().trimmed();
+        const QString position = standsOnAccount ? m_opened.originalCode
+                                                 : m_draft.parentCode + m_segment->text().trimmed();
         int index = int(accounts.size());
         bool onAccount = false;
         for (int i = 0; i < accounts.size(); ++i) {
@@ -333,9 +333,9 @@ void Tzw_kmzd1::move(int step)
                 break;
             }
         }
-        const int target = qBound(0, onAccount || step > 0 ? index + (onAccount ? step : 0)
-                                                           : index - 1,
-                                  int(accounts.size()) - 1);
+        const int target =
+            qBound(0, onAccount || step > 0 ? index + (onAccount ? step : 0) : index - 1,
+                   int(accounts.size()) - 1);
         prepareEdit(accounts.at(target));
     } catch (const DbError &error) {
         ShowInfo(error.message());

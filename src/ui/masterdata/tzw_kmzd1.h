@@ -51,11 +51,11 @@ public:
     // The code of the account saved last during this visit, empty when none was.
     const QString &savedCode() const { return m_savedCode; }
 
-    bool save();              // the save of 确认, without closing; true on success
-    void continueAdding();    // 继续增加同级科目
+    bool save();           // the save of 确认, without closing; true on success
+    void continueAdding(); // 继续增加同级科目
     void showNext();
     void showPrevious();
-    void accept() override;   // 确认
+    void accept() override; // 确认
 
 private:
     ChartOfAccounts chart() const;

@@ -12,7 +12,9 @@
 #include <QPushButton>
 
 Tzw_wb1::Tzw_wb1(const QSqlDatabase &db, const QString &name, QWidget *parent)
-    : QDialog(parent), m_db(db), m_mode(AppContext.FormMode)
+    : QDialog(parent)
+    , m_db(db)
+    , m_mode(AppContext.FormMode)
 {
     setObjectName(QStringLiteral("zw_wb1"));
     setWindowTitle(QStringLiteral("外币编辑"));
@@ -56,7 +58,8 @@ Tzw_wb1::Tzw_wb1(const QSqlDatabase &db, const QString &name, QWidget *parent)
 
 void Tzw_wb1::confirm()
 {
-    const double rate = m_rate->text().trimmed().isEmpty() ? 0 : QLocale::c().toDouble(m_rate->text());
+    const double rate =
+        m_rate->text().trimmed().isEmpty() ? 0 : QLocale::c().toDouble(m_rate->text());
     try {
         const Status saved = m_mode == 2 ? Currencies::update(m_db, m_oldName, m_name->text(), rate)
                                          : Currencies::add(m_db, m_name->text(), rate);

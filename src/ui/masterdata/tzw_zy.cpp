@@ -32,7 +32,9 @@ int idOf(const QTreeWidgetItem *item)
 
 } // namespace
 
-Tzw_zy::Tzw_zy(QWidget *parent) : QDialog(parent), m_mode(AppContext.FormMode)
+Tzw_zy::Tzw_zy(QWidget *parent)
+    : QDialog(parent)
+    , m_mode(AppContext.FormMode)
 {
     setObjectName(QStringLiteral("zw_zy"));
     setWindowTitle(QStringLiteral("凭证摘要"));
@@ -48,9 +50,8 @@ Tzw_zy::Tzw_zy(QWidget *parent) : QDialog(parent), m_mode(AppContext.FormMode)
 
     auto *buttons = new QVBoxLayout;
     const std::pair<const char *, void (Tzw_zy::*)()> actions[] = {
-        {"返回", &Tzw_zy::pick},       {"增加同级", &Tzw_zy::addSibling},
-        {"增加下级", &Tzw_zy::addChild}, {"修改", &Tzw_zy::edit},
-        {"删除", &Tzw_zy::remove},
+        {"返回", &Tzw_zy::pick}, {"增加同级", &Tzw_zy::addSibling}, {"增加下级", &Tzw_zy::addChild},
+        {"修改", &Tzw_zy::edit}, {"删除", &Tzw_zy::remove},
     };
     for (const auto &[caption, slot] : actions) {
         auto *button = new QPushButton(QString::fromUtf8(caption), this);
@@ -132,9 +133,8 @@ int Tzw_zy::currentId() const
 
 void Tzw_zy::selectId(int id)
 {
-    DictionaryFlow::selectInTree(m_tree, [id](const QTreeWidgetItem *item) {
-        return idOf(item) == id;
-    });
+    DictionaryFlow::selectInTree(m_tree,
+                                 [id](const QTreeWidgetItem *item) { return idOf(item) == id; });
 }
 
 void Tzw_zy::pick()

@@ -23,11 +23,11 @@ public:
     int currentId() const;
     void selectId(int id);
 
-    void pick();        // 返回
-    void addSibling();  // 增加同级
-    void addChild();    // 增加下级
-    void edit();        // 修改
-    void remove();      // 删除
+    void pick();       // 返回
+    void addSibling(); // 增加同级
+    void addChild();   // 增加下级
+    void edit();       // 修改
+    void remove();     // 删除
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

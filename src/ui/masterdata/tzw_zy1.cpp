@@ -12,7 +12,10 @@
 #include <QVBoxLayout>
 
 Tzw_zy1::Tzw_zy1(const QSqlDatabase &db, int rowParent, int id, QWidget *parent)
-    : QDialog(parent), m_db(db), m_rowParent(rowParent), m_id(id)
+    : QDialog(parent)
+    , m_db(db)
+    , m_rowParent(rowParent)
+    , m_id(id)
 {
     setObjectName(QStringLiteral("zw_zy1"));
     setWindowTitle(QStringLiteral("摘要修改"));

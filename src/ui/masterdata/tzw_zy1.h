@@ -34,8 +34,8 @@ private:
 
     QSqlDatabase m_db;
     int m_rowParent = -1;
-    int m_id = 0;       // 0 while the row is new
-    QString m_loaded;   // the text the row had when shown
+    int m_id = 0;     // 0 while the row is new
+    QString m_loaded; // the text the row had when shown
     int m_savedId = 0;
     QLineEdit *m_text = nullptr;
     QPushButton *m_ok = nullptr;

@@ -23,9 +23,10 @@ QIcon ellipsisIcon()
 } // namespace
 
 PickCellDelegate::PickCellDelegate(int maxLength, bool copyFromAbove, QObject *parent)
-    : QStyledItemDelegate(parent), m_maxLength(maxLength), m_copyFromAbove(copyFromAbove)
-{
-}
+    : QStyledItemDelegate(parent)
+    , m_maxLength(maxLength)
+    , m_copyFromAbove(copyFromAbove)
+{}
 
 QWidget *PickCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
                                         const QModelIndex &index) const

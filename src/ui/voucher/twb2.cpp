@@ -12,7 +12,9 @@
 
 #include <cmath>
 
-Twb2::Twb2(VoucherLine &line, QWidget *parent) : QDialog(parent), m_line(line)
+Twb2::Twb2(VoucherLine &line, QWidget *parent)
+    : QDialog(parent)
+    , m_line(line)
 {
     setObjectName(QStringLiteral("wb2"));
     setWindowTitle(QStringLiteral("输入外币金额"));

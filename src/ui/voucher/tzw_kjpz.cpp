@@ -38,7 +38,9 @@ namespace {
 class LedgerTotal : public QLabel
 {
 public:
-    explicit LedgerTotal(QWidget *parent) : QLabel(parent) {}
+    explicit LedgerTotal(QWidget *parent)
+        : QLabel(parent)
+    {}
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -60,7 +62,8 @@ protected:
 class LedgerHeader : public QHeaderView
 {
 public:
-    explicit LedgerHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
+    explicit LedgerHeader(QWidget *parent)
+        : QHeaderView(Qt::Horizontal, parent)
     {
         setMinimumHeight(44);
     }
@@ -114,7 +117,8 @@ bool hasLevelLength(const QString &code)
 
 } // namespace
 
-Tzw_kjpz::Tzw_kjpz(QWidget *parent) : QDialog(parent)
+Tzw_kjpz::Tzw_kjpz(QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("zw_kjpz"));
     setWindowTitle(QStringLiteral("会计凭证"));
@@ -437,9 +441,9 @@ void Tzw_kjpz::dateEdited()
     if (m_loading || !m_service || m_voucher.mode != Voucher::Mode::New)
         return;
     const QDate date = m_date->date();
-    const bool inPeriod = date.year() > AppContext.CurYear
-                          || (date.year() == AppContext.CurYear
-                              && date.month() >= AppContext.CurMonth);
+    const bool inPeriod =
+        date.year() > AppContext.CurYear
+        || (date.year() == AppContext.CurYear && date.month() >= AppContext.CurMonth);
     if (!inPeriod)
         return;
     try {
@@ -520,9 +524,8 @@ bool Tzw_kjpz::runSave()
     readHeader();
     VoucherSaveResult result;
     try {
-        result = m_service->save_pz(m_voucher, [](const QString &question) {
-            return ConfirmNoDefault(question);
-        });
+        result = m_service->save_pz(
+            m_voucher, [](const QString &question) { return ConfirmNoDefault(question); });
     } catch (const DbError &error) {
         result.kind = VoucherSaveResult::Failed;
         result.check = VoucherCheck::refuse(error.message());
@@ -543,8 +546,8 @@ bool Tzw_kjpz::runSave()
         return false;
     case VoucherSaveResult::Failed:
         // The voucher stays on screen with its changes; the user may try again.
-        ShowInfo(QStringLiteral("凭证未保存：%1").arg(
-            result.check.message.simplified().section(QLatin1Char('\n'), 0, 0)));
+        ShowInfo(QStringLiteral("凭证未保存：%1")
+                     .arg(result.check.message.simplified().section(QLatin1Char('\n'), 0, 0)));
         m_grid->setFocus();
         return false;
     }
@@ -596,10 +599,22 @@ void Tzw_kjpz::navigate(int button)
     m_grid->setFocus();
 }
 
-void Tzw_kjpz::firstVoucher() { navigate(0); }
-void Tzw_kjpz::previousVoucher() { navigate(1); }
-void Tzw_kjpz::nextVoucher() { navigate(2); }
-void Tzw_kjpz::lastVoucher() { navigate(3); }
+void Tzw_kjpz::firstVoucher()
+{
+    navigate(0);
+}
+void Tzw_kjpz::previousVoucher()
+{
+    navigate(1);
+}
+void Tzw_kjpz::nextVoucher()
+{
+    navigate(2);
+}
+void Tzw_kjpz::lastVoucher()
+{
+    navigate(3);
+}
 
 void Tzw_kjpz::addLine()
 {
@@ -887,8 +902,7 @@ void Tzw_kjpz::settleAccount(int row, bool picked)
             m_lists.reloadChart(db());
             line.kmmc = m_lists.accountName(line.itembm);
             m_voucher.setLine(row, line);
-            m_model->lineChanged(row, VoucherLineModel::AccountName,
-                                 VoucherLineModel::AccountName);
+            m_model->lineChanged(row, VoucherLineModel::AccountName, VoucherLineModel::AccountName);
         }
         const CodeLookup account = findAccount(db(), line.itembm);
         if (!account.isLeaf()) {

@@ -15,7 +15,8 @@ constexpr int CodeLength = 20; // account.itembm
 
 } // namespace
 
-VoucherGrid::VoucherGrid(QWidget *parent) : QTableView(parent)
+VoucherGrid::VoucherGrid(QWidget *parent)
+    : QTableView(parent)
 {
     setObjectName(QStringLiteral("DBGrid1"));
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -65,8 +66,8 @@ void VoucherGrid::finishEditing()
 {
     if (state() != EditingState)
         return;
-    const QList<QWidget *> editors = viewport()->findChildren<QWidget *>(
-        QString(), Qt::FindDirectChildrenOnly);
+    const QList<QWidget *> editors =
+        viewport()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
     for (QWidget *editor : editors) {
         if (qobject_cast<QLineEdit *>(editor) && editor->isVisible()) {
             commitData(editor);

@@ -1,9 +1,9 @@
 #include "ui/voucher/voucherlinemodel.h"
 
 VoucherLineModel::VoucherLineModel(Voucher *voucher, QObject *parent)
-    : QAbstractTableModel(parent), m_voucher(voucher)
-{
-}
+    : QAbstractTableModel(parent)
+    , m_voucher(voucher)
+{}
 
 void VoucherLineModel::setAccountNames(std::function<QString(const QString &)> names)
 {

@@ -31,7 +31,9 @@ QPen linePen(int afterPosition)
 
 } // namespace
 
-AmountDelegate::AmountDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
+AmountDelegate::AmountDelegate(QObject *parent)
+    : QStyledItemDelegate(parent)
+{}
 
 void AmountDelegate::paintLedger(QPainter *painter, const QRect &rect, Money amount,
                                  bool negativeRed, const QColor &textColor)
@@ -74,8 +76,8 @@ void AmountDelegate::paintLedgerHeader(QPainter *painter, const QRect &rect)
     static const QString Units = QStringLiteral("十亿千百十万千百十元角分");
     painter->save();
     for (int i = 0; i < DigitCount; ++i) {
-        const QRect cell(positionX(rect, i), rect.top(), positionX(rect, i + 1) - positionX(rect, i),
-                         rect.height());
+        const QRect cell(positionX(rect, i), rect.top(),
+                         positionX(rect, i + 1) - positionX(rect, i), rect.height());
         if (i > 0) {
             painter->setPen(linePen(i - 1));
             painter->drawLine(cell.left(), rect.top(), cell.left(), rect.bottom());
@@ -146,7 +148,8 @@ bool AmountDelegate::eventFilter(QObject *object, QEvent *event)
     return QStyledItemDelegate::eventFilter(object, event);
 }
 
-AmountEdit::AmountEdit(QWidget *parent) : QLineEdit(parent)
+AmountEdit::AmountEdit(QWidget *parent)
+    : QLineEdit(parent)
 {
     setObjectName(QStringLiteral("amountEdit"));
     setFrame(false);

@@ -5,8 +5,8 @@
 #include <QVBoxLayout>
 
 ProgressWindow::ProgressWindow(QWidget *over)
-    : QWidget(over, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint
-                        | Qt::WindowTitleHint)
+    : QWidget(over,
+              Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("progress"));
     auto *layout = new QVBoxLayout(this);
