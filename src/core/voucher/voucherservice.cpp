@@ -2,6 +2,7 @@
 
 #include "core/context/appcontext.h"
 #include "core/db/dberror.h"
+#include "core/db/periodlock.h"
 #include "core/db/sql.h"
 #include "core/db/sqldialect.h"
 #include "core/db/textfields.h"
@@ -633,12 +634,9 @@ void VoucherService::input_save_pz(Voucher &voucher, const VoucherCheck &check) 
 // number under it and re-checks what another workstation may have changed since the checks.
 int VoucherService::lockedNumber(int requested, const QDate &date) const
 {
-    // The upsert holds the month's row until commit: every other save into the month waits here,
-    // and sees the vouchers committed before it once it goes on.
-    Sql::exec(m_db,
-              QStringLiteral("insert into pz_numbering (kjnf,kjyf,saves) values (?,?,1) "
-                             "on conflict (kjnf,kjyf) do update set saves=pz_numbering.saves+1"),
-              {date.year(), date.month()});
+    // Every other save into the month waits here, and sees the vouchers committed before it
+    // once it goes on.
+    PeriodLock::take(m_db, date.year(), date.month());
     // max_pzbh in one statement: the month's highest number and whether `requested` is taken.
     QSqlQuery query = Sql::exec(
         m_db,
