@@ -10,7 +10,7 @@
 #include "core/db/transaction.h"
 #include "core/masterdata/accountcodes.h"
 #include "core/masterdata/accountlookup.h"
-#include "ui/app/messages.h"
+#include "ui/widgets/messages.h"
 #include "ui/masterdata/tzw_kmzd.h"
 
 #include <QApplication>

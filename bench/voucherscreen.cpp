@@ -11,7 +11,7 @@
 #include "core/db/sql.h"
 #include "core/db/transaction.h"
 #include "core/masterdata/chartcache.h"
-#include "ui/app/messages.h"
+#include "ui/widgets/messages.h"
 #include "ui/voucher/tzw_kjpz.h"
 #include "ui/voucher/vouchergrid.h"
 #include "ui/voucher/voucherlinemodel.h"

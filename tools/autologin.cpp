@@ -8,7 +8,7 @@
 #include "core/login/openbooks.h"
 #include "core/login/operators.h"
 #include "ui/app/frame.h"
-#include "ui/app/messages.h"
+#include "ui/widgets/messages.h"
 #include "ui/app/syspublicui.h"
 
 #include <QDate>

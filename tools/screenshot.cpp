@@ -4,7 +4,7 @@
 // Runs on the platform Qt is given (offscreen or an X server) in a fresh home folder.
 
 #include "core/context/tdm1.h"
-#include "ui/app/messages.h"
+#include "ui/widgets/messages.h"
 #include "ui/app/startup.h"
 #include "ui/app/syspublicui.h"
 #include "ui/app/tmainform.h"

@@ -6,7 +6,7 @@
 #include "core/context/singleinstanceguard.h"
 #include "core/context/tdm1.h"
 #include "ui/app/guardedapplication.h"
-#include "ui/app/messages.h"
+#include "ui/widgets/messages.h"
 #include "ui/app/startup.h"
 #include "ui/app/tmainform.h"
 #include "ui/login/loginsteps.h"

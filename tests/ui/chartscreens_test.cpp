@@ -11,7 +11,7 @@
 #include "core/db/money.h"
 #include "core/db/sql.h"
 #include "report/reportexport.h"
-#include "ui/app/messages.h"
+#include "ui/widgets/messages.h"
 #include "ui/app/tmainform.h"
 #include "ui/ledger/tprintform.h"
 #include "ui/masterdata/tkmzddy.h"

@@ -9,7 +9,7 @@
 #include "core/masterdata/departments.h"
 #include "core/masterdata/projects.h"
 #include "core/masterdata/summaries.h"
-#include "ui/app/messages.h"
+#include "ui/widgets/messages.h"
 #include "ui/app/tmainform.h"
 #include "ui/masterdata/tbmzd2.h"
 #include "ui/masterdata/tbmzdnew.h"

@@ -11,7 +11,7 @@
 #include "core/login/accountsetsetup.h"
 #include "core/login/dbserversettings.h"
 #include "core/login/operators.h"
-#include "ui/app/messages.h"
+#include "ui/widgets/messages.h"
 #include "ui/app/tmainform.h"
 #include "ui/login/accountsetgrid.h"
 #include "ui/login/loginsteps.h"

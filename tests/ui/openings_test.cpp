@@ -6,7 +6,7 @@
 #include "core/context/tdm1.h"
 #include "core/db/sql.h"
 #include "core/login/accountsetsetup.h"
-#include "ui/app/messages.h"
+#include "ui/widgets/messages.h"
 #include "ui/app/syspublicui.h"
 #include "ui/app/tmainform.h"
 #include "ui/masterdata/tkmqc.h"

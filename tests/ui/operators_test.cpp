@@ -7,7 +7,7 @@
 #include "core/db/sql.h"
 #include "core/login/operators.h"
 #include "core/login/passwordhash.h"
-#include "ui/app/messages.h"
+#include "ui/widgets/messages.h"
 #include "ui/app/syspublicui.h"
 #include "ui/app/tmainform.h"
 #include "ui/login/tczyxx.h"

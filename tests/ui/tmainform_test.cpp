@@ -8,7 +8,7 @@
 #include "core/db/sql.h"
 #include "core/login/openbooks.h"
 #include "ui/app/menutable.h"
-#include "ui/app/messages.h"
+#include "ui/widgets/messages.h"
 #include "ui/app/startup.h"
 #include "ui/app/syspublicui.h"
 #include "ui/app/tmainform.h"

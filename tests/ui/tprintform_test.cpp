@@ -9,7 +9,7 @@
 #include "report/reportdesigner.h"
 #include "report/reportpreview.h"
 #include "report/reportstore.h"
-#include "ui/app/messages.h"
+#include "ui/widgets/messages.h"
 #include "ui/app/tsjlog.h"
 #include "ui/app/tsjlog1.h"
 #include "ui/ledger/tprintform.h"

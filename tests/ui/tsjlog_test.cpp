@@ -5,7 +5,7 @@
 #include "core/context/appcontext.h"
 #include "core/context/tdm1.h"
 #include "core/db/sql.h"
-#include "ui/app/messages.h"
+#include "ui/widgets/messages.h"
 #include "ui/app/syspublicui.h"
 #include "ui/app/tmainform.h"
 #include "ui/app/tsjlog.h"

@@ -6,7 +6,7 @@
 #include "core/db/sql.h"
 #include "core/masterdata/chartcache.h"
 #include "report/reportexport.h"
-#include "ui/app/messages.h"
+#include "ui/widgets/messages.h"
 #include "ui/app/tmainform.h"
 #include "ui/ledger/tprintform.h"
 #include "ui/masterdata/tbmzd2.h"

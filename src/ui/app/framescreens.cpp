@@ -3,7 +3,7 @@
 #include "core/context/appcontext.h"
 #include "core/context/tdm1.h"
 #include "ui/app/frame.h"
-#include "ui/app/messages.h"
+#include "ui/widgets/messages.h"
 #include "ui/app/syspublicui.h"
 #include "ui/app/tabout.h"
 #include "ui/app/tcalcu.h"

@@ -1,7 +1,7 @@
 #include "ui/app/guardedapplication.h"
 
 #include "core/db/dberror.h"
-#include "ui/app/messages.h"
+#include "ui/widgets/messages.h"
 
 GuardedApplication::GuardedApplication(int &argc, char **argv)
     : QApplication(argc, argv)

@@ -1,7 +1,7 @@
 #include "ui/app/startup.h"
 
 #include "core/context/singleinstanceguard.h"
-#include "ui/app/messages.h"
+#include "ui/widgets/messages.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -5,7 +5,7 @@
 #include "core/context/syspublic.h"
 #include "core/db/dberror.h"
 #include "ui/app/menutable.h"
-#include "ui/app/messages.h"
+#include "ui/widgets/messages.h"
 #include "ui/app/syspublicui.h"
 
 #include <QAction>

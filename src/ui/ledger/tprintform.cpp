@@ -5,7 +5,7 @@
 #include "core/db/dberror.h"
 #include "report/reportdesigner.h"
 #include "report/reportpreview.h"
-#include "ui/app/messages.h"
+#include "ui/widgets/messages.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

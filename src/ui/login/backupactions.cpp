@@ -6,7 +6,7 @@
 #include "core/context/tdm1.h"
 #include "core/db/dberror.h"
 #include "core/login/backup.h"
-#include "ui/app/messages.h"
+#include "ui/widgets/messages.h"
 #include "ui/widgets/progresswindow.h"
 
 #include <QDate>

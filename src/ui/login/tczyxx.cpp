@@ -4,8 +4,8 @@
 #include "core/context/tdm1.h"
 #include "core/db/dberror.h"
 #include "core/login/operators.h"
-#include "ui/app/listlayout.h"
-#include "ui/app/messages.h"
+#include "ui/widgets/listlayout.h"
+#include "ui/widgets/messages.h"
 #include "ui/login/tczyxx1.h"
 
 #include <QHeaderView>

@@ -4,7 +4,7 @@
 #include "core/context/tdm1.h"
 #include "core/db/dberror.h"
 #include "core/login/operators.h"
-#include "ui/app/messages.h"
+#include "ui/widgets/messages.h"
 #include "ui/app/frame.h"
 #include "ui/login/accountsetgrid.h"
 #include "ui/login/tfrmloginopsel.h"

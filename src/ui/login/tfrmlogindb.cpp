@@ -5,7 +5,7 @@
 #include "core/context/tdm1.h"
 #include "core/db/dberror.h"
 #include "core/login/dbserversettings.h"
-#include "ui/app/messages.h"
+#include "ui/widgets/messages.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -5,7 +5,7 @@
 #include "core/db/dberror.h"
 #include "core/db/sql.h"
 #include "core/login/accountsetsetup.h"
-#include "ui/app/messages.h"
+#include "ui/widgets/messages.h"
 #include "ui/app/syspublicui.h"
 #include "ui/login/accountsetgrid.h"
 #include "ui/login/tfrmloginopsel.h"

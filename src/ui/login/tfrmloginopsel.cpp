@@ -5,7 +5,7 @@
 #include "core/db/dberror.h"
 #include "core/login/openbooks.h"
 #include "core/login/operators.h"
-#include "ui/app/messages.h"
+#include "ui/widgets/messages.h"
 #include "ui/app/frame.h"
 #include "ui/login/tmmxg.h"
 

@@ -7,7 +7,7 @@
 #include "core/login/accountsetsetup.h"
 #include "core/login/appserverlogin.h"
 #include "core/login/openbooks.h"
-#include "ui/app/messages.h"
+#include "ui/widgets/messages.h"
 #include "ui/app/frame.h"
 #include "ui/login/tlogin3.h"
 

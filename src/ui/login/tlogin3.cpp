@@ -4,7 +4,7 @@
 #include "core/context/tdm1.h"
 #include "core/db/dberror.h"
 #include "core/login/accountsetsetup.h"
-#include "ui/app/messages.h"
+#include "ui/widgets/messages.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "core/context/appcontext.h"
 #include "core/db/dberror.h"
 #include "core/login/operators.h"
-#include "ui/app/messages.h"
+#include "ui/widgets/messages.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

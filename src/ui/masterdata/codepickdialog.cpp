@@ -2,7 +2,7 @@
 
 #include "core/context/appcontext.h"
 #include "core/db/dberror.h"
-#include "ui/app/messages.h"
+#include "ui/widgets/messages.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -2,8 +2,8 @@
 
 #include "core/context/appcontext.h"
 #include "core/db/dberror.h"
-#include "ui/app/listlayout.h"
-#include "ui/app/messages.h"
+#include "ui/widgets/listlayout.h"
+#include "ui/widgets/messages.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

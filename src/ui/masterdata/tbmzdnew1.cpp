@@ -4,7 +4,7 @@
 #include "core/db/dberror.h"
 #include "core/db/sql.h"
 #include "core/masterdata/departments.h"
-#include "ui/app/messages.h"
+#include "ui/widgets/messages.h"
 #include "ui/masterdata/dictionarylist.h"
 
 #include <QGridLayout>

@@ -2,7 +2,7 @@
 
 #include "core/context/tdm1.h"
 #include "core/db/dberror.h"
-#include "ui/app/messages.h"
+#include "ui/widgets/messages.h"
 #include "ui/app/syspublicui.h"
 #include "ui/app/frame.h"
 

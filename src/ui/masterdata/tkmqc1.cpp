@@ -2,7 +2,7 @@
 
 #include "core/context/appcontext.h"
 #include "core/masterdata/openingbalances.h"
-#include "ui/app/messages.h"
+#include "ui/widgets/messages.h"
 #include "ui/masterdata/tkmqc.h"
 
 #include <QHBoxLayout>

@@ -5,7 +5,7 @@
 #include "core/db/dberror.h"
 #include "core/masterdata/chartofaccounts.h"
 #include "core/rowset/rowsetmodel.h"
-#include "ui/app/messages.h"
+#include "ui/widgets/messages.h"
 #include "ui/ledger/tprintform.h"
 
 #include <QHBoxLayout>

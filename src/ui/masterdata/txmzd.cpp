@@ -3,7 +3,7 @@
 #include "core/context/appcontext.h"
 #include "core/context/tdm1.h"
 #include "core/masterdata/projects.h"
-#include "ui/app/listlayout.h"
+#include "ui/widgets/listlayout.h"
 #include "ui/masterdata/txmzd1.h"
 
 #include <QPushButton>

@@ -4,7 +4,7 @@
 #include "core/context/tdm1.h"
 #include "core/db/dberror.h"
 #include "core/masterdata/accountlookup.h"
-#include "ui/app/messages.h"
+#include "ui/widgets/messages.h"
 #include "ui/masterdata/tkmzddy.h"
 #include "ui/masterdata/tzw_kmzd1.h"
 

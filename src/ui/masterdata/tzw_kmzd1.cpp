@@ -5,7 +5,7 @@
 #include "core/db/dberror.h"
 #include "core/masterdata/accountcodes.h"
 #include "core/masterdata/accountlookup.h"
-#include "ui/app/messages.h"
+#include "ui/widgets/messages.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 
 #include "core/context/tdm1.h"
 #include "core/masterdata/currencies.h"
-#include "ui/app/listlayout.h"
+#include "ui/widgets/listlayout.h"
 #include "ui/masterdata/tzw_wb1.h"
 
 #include <QPushButton>

@@ -4,7 +4,7 @@
 #include "core/context/tdm1.h"
 #include "core/db/dberror.h"
 #include "core/masterdata/summaries.h"
-#include "ui/app/messages.h"
+#include "ui/widgets/messages.h"
 #include "ui/masterdata/dictionarylist.h"
 #include "ui/masterdata/tzw_zy1.h"
 

@@ -3,7 +3,7 @@
 #include "core/db/dberror.h"
 #include "core/db/sql.h"
 #include "core/masterdata/summaries.h"
-#include "ui/app/messages.h"
+#include "ui/widgets/messages.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

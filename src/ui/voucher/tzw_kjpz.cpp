@@ -6,7 +6,7 @@
 #include "core/masterdata/accountlookup.h"
 #include "core/masterdata/currencies.h"
 #include "core/rowset/rowsetmodel.h"
-#include "ui/app/messages.h"
+#include "ui/widgets/messages.h"
 #include "ui/ledger/tprintform.h"
 #include "ui/masterdata/tbmzd2.h"
 #include "ui/masterdata/tzw_kmzd.h"

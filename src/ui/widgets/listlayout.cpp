@@ -1,4 +1,4 @@
-#include "ui/app/listlayout.h"
+#include "ui/widgets/listlayout.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "ui/app/messages.h"
+#include "ui/widgets/messages.h"
 
 #include <QApplication>
 #include <QFileDialog>
