@@ -3,7 +3,6 @@
 #include "core/context/appcontext.h"
 #include "core/context/rights.h"
 #include "core/context/syspublic.h"
-#include "core/db/dberror.h"
 #include "ui/app/menutable.h"
 #include "ui/widgets/messages.h"
 #include "ui/app/syspublicui.h"
@@ -172,16 +171,12 @@ void Tmainform::runMenuEntry(const QString &component)
     const MenuEntry *entry = findMenuEntry(component);
     if (!entry)
         return;
-    try {
-        if (!entry->logText.isEmpty())
-            WriteOpLog(entry->logText);
-        if (const auto screen = m_screens.value(component))
-            screen();
-        else
-            ShowInfo(QStringLiteral("「%1」将在后续版本中提供。").arg(entry->caption));
-    } catch (const DbError &error) {
-        ShowInfo(error.message());
-    }
+    if (!entry->logText.isEmpty())
+        WriteOpLog(entry->logText);
+    if (const auto screen = m_screens.value(component))
+        screen();
+    else
+        ShowInfo(QStringLiteral("「%1」将在后续版本中提供。").arg(entry->caption));
 }
 
 QWidget *Tmainform::showOpenOnce(const QString &name, const std::function<QWidget *()> &create)

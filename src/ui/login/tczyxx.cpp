@@ -168,14 +168,10 @@ void Tczyxx::clearPassword()
     const int id = currentId();
     if (id == 0)
         return;
-    try {
-        if (id != Operators::AdministratorId
-            && !ConfirmWarning(QStringLiteral("确实要取消吗?"), ConfirmCaption))
-            return;
-        const Status cleared = Operators::clearPassword(set(), id);
-        if (!cleared)
-            ShowInfo(cleared.message());
-    } catch (const DbError &error) {
-        ShowInfo(error.message());
-    }
+    if (id != Operators::AdministratorId
+        && !ConfirmWarning(QStringLiteral("确实要取消吗?"), ConfirmCaption))
+        return;
+    const Status cleared = Operators::clearPassword(set(), id);
+    if (!cleared)
+        ShowInfo(cleared.message());
 }

@@ -294,11 +294,7 @@ void Tzw_kmzd1::continueAdding()
     if (!save())
         return;
     const ChartOfAccounts::Draft saved = m_draft;
-    try {
-        prepareNew(saved.account.parent, saved.parentCode, saved.account.kmjc);
-    } catch (const DbError &error) {
-        ShowInfo(error.message());
-    }
+    prepareNew(saved.account.parent, saved.parentCode, saved.account.kmjc);
 }
 
 void Tzw_kmzd1::showNext()
@@ -315,29 +311,24 @@ void Tzw_kmzd1::move(int step)
 {
     if (hasChanges() && ConfirmOkCancel(AskSave, PromptCaption) && !save())
         return;
-    try {
-        const QList<AccountRecord> accounts = chart().category(m_category);
-        if (accounts.isEmpty())
-            return;
-        // Where the editor stands in the tab: on its account, or where the new account it
-        // showed (and the user discarded) would have been.
-        const bool standsOnAccount = !isNewAccount();
-        const QString position = standsOnAccount ? m_opened.originalCode
-                                                 : m_draft.parentCode + m_segment->text().trimmed();
-        int index = int(accounts.size());
-        bool onAccount = false;
-        for (int i = 0; i < accounts.size(); ++i) {
-            if (accounts.at(i).itembm >= position) {
-                index = i;
-                onAccount = standsOnAccount && accounts.at(i).itembm == position;
-                break;
-            }
+    const QList<AccountRecord> accounts = chart().category(m_category);
+    if (accounts.isEmpty())
+        return;
+    // Where the editor stands in the tab: on its account, or where the new account it
+    // showed (and the user discarded) would have been.
+    const bool standsOnAccount = !isNewAccount();
+    const QString position =
+        standsOnAccount ? m_opened.originalCode : m_draft.parentCode + m_segment->text().trimmed();
+    int index = int(accounts.size());
+    bool onAccount = false;
+    for (int i = 0; i < accounts.size(); ++i) {
+        if (accounts.at(i).itembm >= position) {
+            index = i;
+            onAccount = standsOnAccount && accounts.at(i).itembm == position;
+            break;
         }
-        const int target =
-            qBound(0, onAccount || step > 0 ? index + (onAccount ? step : 0) : index - 1,
-                   int(accounts.size()) - 1);
-        prepareEdit(accounts.at(target));
-    } catch (const DbError &error) {
-        ShowInfo(error.message());
     }
+    const int target = qBound(0, onAccount || step > 0 ? index + (onAccount ? step : 0) : index - 1,
+                              int(accounts.size()) - 1);
+    prepareEdit(accounts.at(target));
 }
