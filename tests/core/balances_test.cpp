@@ -43,8 +43,8 @@ protected:
         Sql::exec(db(),
                   QStringLiteral("insert into account_ye (kjnf,itembm,ncye,ljjf,ljdf,jf1,df1) "
                                  "values (2024,?,?,?,?,?,?)"),
-                  {code, yuan(ncye).toSqlValue(), yuan(ljjf).toSqlValue(),
-                   yuan(ljdf).toSqlValue(), yuan(jf1).toSqlValue(), yuan(df1).toSqlValue()});
+                  {code, yuan(ncye).toSqlValue(), yuan(ljjf).toSqlValue(), yuan(ljdf).toSqlValue(),
+                   yuan(jf1).toSqlValue(), yuan(df1).toSqlValue()});
     }
     void line(int month, const QString &code, const char *debit, const char *credit,
               const QString &dept = {}, const QString &project = {}, int posted = 0,
@@ -92,12 +92,12 @@ TEST_F(BalancesTest, AccountFiguresOfADebitAndACreditAccount)
         const char *expected;
     };
     const Case cases[] = {
-        {"9101", "期初余额", 2, 2, "1130"},     {"9101", "期末余额", 1, 1, "1130"},
-        {"9101", "期初余额", 1, 1, "1150"},     {"9101", "年初余额", 1, 12, "1000"},
-        {"9101", "本年借方累计", 1, 1, "10"},   {"9101", "本年贷方累计", 1, 12, "30"},
-        {"9101", "本期借方累计", 2, 12, "0"},   {"9101", "本期贷方累计", 1, 1, "30"},
-        {"9102", "期初余额", 2, 2, "870"},      {"9102", "期末余额", 1, 3, "870"},
-        {"9102", "期初余额", 1, 1, "850"},      {"9101", "不是关键字", 1, 12, "0"},
+        {"9101", "期初余额", 2, 2, "1130"},   {"9101", "期末余额", 1, 1, "1130"},
+        {"9101", "期初余额", 1, 1, "1150"},   {"9101", "年初余额", 1, 12, "1000"},
+        {"9101", "本年借方累计", 1, 1, "10"}, {"9101", "本年贷方累计", 1, 12, "30"},
+        {"9101", "本期借方累计", 2, 12, "0"}, {"9101", "本期贷方累计", 1, 1, "30"},
+        {"9102", "期初余额", 2, 2, "870"},    {"9102", "期末余额", 1, 3, "870"},
+        {"9102", "期初余额", 1, 1, "850"},    {"9101", "不是关键字", 1, 12, "0"},
         {"9199", "期末余额", 1, 12, "0"}, // no row for the year: never another account's figures
     };
     for (const Case &c : cases) {
@@ -214,8 +214,8 @@ TEST_F(BalancesTest, SumsAreExact)
     for (int i = 0; i < 30; ++i)
         line(1, QStringLiteral("950101"), "0.10", "0", QStringLiteral("01"));
     line(1, QStringLiteral("950101"), "0", "3.00", QStringLiteral("01"));
-    const LineSums sums = ReadDeptSums(db(), QStringLiteral("9501"), QStringLiteral("01"), 2024,
-                                       0, 1, 1);
+    const LineSums sums =
+        ReadDeptSums(db(), QStringLiteral("9501"), QStringLiteral("01"), 2024, 0, 1, 1);
     EXPECT_EQ(sums.debits - sums.credits, Money());
     yearRow(QStringLiteral("9501"), "0.30", "0", "0", "0.10", "0.40");
     EXPECT_TRUE(figure(QStringLiteral("9501"), "期末余额", 1, 1).isZero());

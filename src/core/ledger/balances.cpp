@@ -121,9 +121,9 @@ std::pair<Money, Money> splitLeaves(const QSqlDatabase &db, const QString &code,
                                     int month)
 {
     QStringList codes;
-    QSqlQuery chart = Sql::exec(
-        db, QStringLiteral("select itembm from iteminfo where ") + underCode("itembm"),
-        {code.size(), code});
+    QSqlQuery chart =
+        Sql::exec(db, QStringLiteral("select itembm from iteminfo where ") + underCode("itembm"),
+                  {code.size(), code});
     while (chart.next())
         codes << chart.value(0).toString();
     // In code order a code is followed by its sub-codes, if it has any.

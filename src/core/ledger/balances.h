@@ -80,7 +80,7 @@ public:
 
     int year() const { return m_year; }
     const QList<YearRow> &rows() const { return m_rows; } // in code order
-    const YearRow *row(const QString &code) const;         // nullptr when the code has no row
+    const YearRow *row(const QString &code) const;        // nullptr when the code has no row
     Opening ReadAccountOpening(int month, const QString &code, Side side) const;
 
 private:
