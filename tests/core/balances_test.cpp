@@ -1,72 +1,14 @@
-#include "testbooks.h"
-
-#include "core/db/sql.h"
-#include "core/ledger/balances.h"
-
-#include <gtest/gtest.h>
+#include "ledgerbooks.h"
 
 using namespace Balances;
 
-namespace {
-
-Money yuan(const char *text)
-{
-    return *Money::parse(QString::fromUtf8(text));
-}
-
-} // namespace
-
-// An account set whose chart and figures each test writes itself, under codes the template
-// does not use.
-class BalancesTest : public ::testing::Test
+class BalancesTest : public LedgerBooksTest
 {
 protected:
-    void SetUp() override
-    {
-        m_set = m_books.createSet();
-        m_connection = m_books.open(m_set.code);
-    }
-
-    QSqlDatabase db() const { return m_connection->db(); }
-
-    void account(const QString &code, Side side)
-    {
-        Sql::exec(db(),
-                  QStringLiteral("insert into iteminfo (itembm,itemmc,parent,zl,jhd,kmjc) "
-                                 "values (?,?,-1,5,?,?)"),
-                  {code, code, side == Side::Debit ? 1 : 0, code.size() <= 4 ? 1 : 2});
-    }
-    // A row of account_ye for 2024 with the given opening figures and turnover of month 1.
-    void yearRow(const QString &code, const char *ncye, const char *ljjf = "0",
-                 const char *ljdf = "0", const char *jf1 = "0", const char *df1 = "0")
-    {
-        Sql::exec(db(),
-                  QStringLiteral("insert into account_ye (kjnf,itembm,ncye,ljjf,ljdf,jf1,df1) "
-                                 "values (2024,?,?,?,?,?,?)"),
-                  {code, yuan(ncye).toSqlValue(), yuan(ljjf).toSqlValue(), yuan(ljdf).toSqlValue(),
-                   yuan(jf1).toSqlValue(), yuan(df1).toSqlValue()});
-    }
-    void line(int month, const QString &code, const char *debit, const char *credit,
-              const QString &dept = {}, const QString &project = {}, int posted = 0,
-              const QString &origin = {})
-    {
-        const int number = ++m_lines;
-        Sql::exec(db(),
-                  QStringLiteral("insert into account (kjnf,kjyf,pzbh,pzfl,itembm,jfje,dfje,bmbm,"
-                                 "xmbm,jzbz,pzly) values (2024,?,?,1,?,?,?,?,?,?,?)"),
-                  {month, number, code, yuan(debit).toSqlValue(), yuan(credit).toSqlValue(),
-                   dept.isEmpty() ? QVariant() : dept, project.isEmpty() ? QVariant() : project,
-                   posted, origin.isEmpty() ? QVariant() : origin});
-    }
     Money figure(const QString &code, const char *kind, int from, int to)
     {
-        return AccountFigure(db(), code, 2024, from, QString::fromUtf8(kind), to);
+        return AccountFigure(db(), code, Year, from, QString::fromUtf8(kind), to);
     }
-
-    TestBooks m_books;
-    AccountSet m_set;
-    std::unique_ptr<DbConnection> m_connection;
-    int m_lines = 0;
 };
 
 TEST(BalancesMonths, FirstAndLastDays)
@@ -82,8 +24,10 @@ TEST_F(BalancesTest, AccountFiguresOfADebitAndACreditAccount)
 {
     account(QStringLiteral("9101"), Side::Debit);
     account(QStringLiteral("9102"), Side::Credit);
-    yearRow(QStringLiteral("9101"), "1000", "200", "50", "10", "30");
-    yearRow(QStringLiteral("9102"), "1000", "200", "50", "10", "30");
+    for (const char *code : {"9101", "9102"}) {
+        yearRow(QString::fromLatin1(code),
+                {{"ncye", "1000"}, {"ljjf", "200"}, {"ljdf", "50"}, {"jf1", "10"}, {"df1", "30"}});
+    }
     struct Case
     {
         const char *code;
@@ -108,31 +52,33 @@ TEST_F(BalancesTest, AccountFiguresOfADebitAndACreditAccount)
 
 TEST_F(BalancesTest, OpeningsAndPriorSumsApplyTheAccumulationBeforeTheBooksBegan)
 {
-    yearRow(QStringLiteral("9101"), "1000.01", "200", "50.02", "10", "30");
-    const Opening january = ReadAccountOpening(db(), 2024, 1, QStringLiteral("9101"), Side::Debit);
+    yearRow(
+        QStringLiteral("9101"),
+        {{"ncye", "1000.01"}, {"ljjf", "200"}, {"ljdf", "50.02"}, {"jf1", "10"}, {"df1", "30"}});
+    const Opening january = ReadAccountOpening(db(), Year, 1, QStringLiteral("9101"), Side::Debit);
     EXPECT_TRUE(january.found);
     EXPECT_EQ(january.balance, yuan("1149.99"));
     EXPECT_EQ(january.debitsBefore, yuan("200"));
     EXPECT_EQ(january.creditsBefore, yuan("50.02"));
     const Opening february =
-        ReadAccountOpening(db(), 2024, 2, QStringLiteral("9101"), sideOfText(QStringLiteral("贷")));
+        ReadAccountOpening(db(), Year, 2, QStringLiteral("9101"), sideOfText(QStringLiteral("贷")));
     EXPECT_EQ(february.balance, yuan("870.03"));
 
-    const YearBalances year(db(), 2024);
+    const YearBalances year(db(), Year);
     const Opening batch = year.ReadAccountOpening(2, QStringLiteral("9101"), Side::Credit);
     EXPECT_EQ(batch.balance, february.balance);
     EXPECT_EQ(batch.creditsBefore, yuan("80.02"));
     EXPECT_FALSE(year.ReadAccountOpening(2, QStringLiteral("9102"), Side::Debit).found);
 
-    const PriorSums prior = ReadAccountPriorSums(db(), 2024, 2, QStringLiteral("9101"));
+    const PriorSums prior = ReadAccountPriorSums(db(), Year, 2, QStringLiteral("9101"));
     EXPECT_TRUE(prior.found);
     EXPECT_EQ(prior.debits, yuan("210"));
     EXPECT_EQ(prior.credits, yuan("80.02"));
 
-    const Opening missing = ReadAccountOpening(db(), 2024, 2, QStringLiteral("9102"), Side::Debit);
+    const Opening missing = ReadAccountOpening(db(), Year, 2, QStringLiteral("9102"), Side::Debit);
     EXPECT_FALSE(missing.found);
     EXPECT_EQ(missing.balance, Money());
-    EXPECT_FALSE(ReadAccountPriorSums(db(), 2025, 2, QStringLiteral("9101")).found);
+    EXPECT_FALSE(ReadAccountPriorSums(db(), Year + 1, 2, QStringLiteral("9101")).found);
 }
 
 // Leaves of +500 (debit), −20 (debit) and −30 (credit) under 9201; the parent's own row and a
@@ -143,11 +89,11 @@ TEST_F(BalancesTest, SubAccountKindsSplitTheLeavesByTheSideTheirBalanceLiesOn)
     account(QStringLiteral("920101"), Side::Debit);
     account(QStringLiteral("920102"), Side::Debit);
     account(QStringLiteral("920103"), Side::Credit);
-    yearRow(QStringLiteral("9201"), "450");
-    yearRow(QStringLiteral("920101"), "400", "0", "0", "100");
-    yearRow(QStringLiteral("920102"), "0", "0", "20");
-    yearRow(QStringLiteral("920103"), "-30");
-    yearRow(QStringLiteral("920199"), "1000000");
+    yearRow(QStringLiteral("9201"), {{"ncye", "450"}});
+    yearRow(QStringLiteral("920101"), {{"ncye", "400"}, {"jf1", "100"}});
+    yearRow(QStringLiteral("920102"), {{"ljdf", "20"}});
+    yearRow(QStringLiteral("920103"), {{"ncye", "-30"}});
+    yearRow(QStringLiteral("920199"), {{"ncye", "1000000"}});
     EXPECT_EQ(figure(QStringLiteral("9201"), "下级科目期末借方余额", 1, 1), yuan("530"));
     EXPECT_EQ(figure(QStringLiteral("9201"), "下级科目期末贷方余额", 1, 1), yuan("20"));
     // Before January's 100 the first leaf held 400.
@@ -163,10 +109,15 @@ TEST_F(BalancesTest, CarryForwardKindsCountTheCarryForwardVouchersUnderTheCode)
     account(QStringLiteral("9302"), Side::Credit); // an income
     account(QStringLiteral("930201"), Side::Credit);
     const QString carry = QStringLiteral("sys_jzsy");
-    line(1, QStringLiteral("9301"), "0", "800", {}, {}, 0, carry);
-    line(1, QStringLiteral("930201"), "900", "0", {}, {}, 1, carry);
-    line(2, QStringLiteral("930201"), "100", "0", {}, {}, 0, carry);
-    line(1, QStringLiteral("930201"), "5000", "0"); // an ordinary voucher
+    line({.month = 1,
+          .number = 1,
+          .code = "9301",
+          .credit = "800",
+          .posted = false,
+          .origin = carry});
+    line({.month = 1, .number = 1, .code = "930201", .debit = "900", .origin = carry});
+    line({.month = 2, .number = 1, .code = "930201", .debit = "100", .origin = carry});
+    line({.month = 1, .number = 2, .code = "930201", .debit = "5000"}); // an ordinary voucher
     EXPECT_EQ(figure(QStringLiteral("9301"), "本期损益结转", 1, 1), yuan("800"));
     EXPECT_EQ(figure(QStringLiteral("9302"), "本期损益结转", 1, 1), yuan("900"));
     EXPECT_EQ(figure(QStringLiteral("9302"), "本年损益结转", 2, 2), yuan("1000"));
@@ -177,32 +128,37 @@ TEST_F(BalancesTest, DepartmentsMatchAsPrefixesAndProjectsExactly)
 {
     const QString code = QStringLiteral("9401");
     for (const char *dept : {"01", "0101", "0102", "02"}) {
-        Sql::exec(db(),
-                  QStringLiteral("insert into bmqc (kjnf,bmbm,itembm,qcye) values (2024,?,?,10)"),
-                  {QString::fromUtf8(dept), QStringLiteral("940101")});
-        Sql::exec(db(),
-                  QStringLiteral("insert into xmqc (kjnf,xmbm,itembm,qcye) values (2024,?,?,10)"),
-                  {QString::fromUtf8(dept), QStringLiteral("940101")});
+        for (const char *table : {"bmqc (kjnf,bmbm", "xmqc (kjnf,xmbm"}) {
+            Sql::exec(db(),
+                      QStringLiteral("insert into %1,itembm,qcye) values (?,?,?,10)")
+                          .arg(QLatin1String(table)),
+                      {Year, QString::fromUtf8(dept), QStringLiteral("940101")});
+        }
     }
-    EXPECT_EQ(ReadDeptOpening(db(), code, QStringLiteral("01"), 2024), yuan("30"));
-    EXPECT_EQ(ReadProjectOpening(db(), code, QStringLiteral("01"), 2024), yuan("10"));
-    EXPECT_EQ(ReadDeptOpening(db(), code, QStringLiteral("03"), 2024), Money());
+    EXPECT_EQ(ReadDeptOpening(db(), code, QStringLiteral("01"), Year), yuan("30"));
+    EXPECT_EQ(ReadProjectOpening(db(), code, QStringLiteral("01"), Year), yuan("10"));
+    EXPECT_EQ(ReadDeptOpening(db(), code, QStringLiteral("03"), Year), Money());
 
-    line(1, QStringLiteral("940101"), "1.10", "0", QStringLiteral("0101"), QStringLiteral("01"), 1);
-    line(2, QStringLiteral("940101"), "0", "2.20", QStringLiteral("0102"), QStringLiteral("0101"));
-    line(3, QStringLiteral("940102"), "4.40", "0", QStringLiteral("02"), QStringLiteral("01"), 1);
-    const LineSums all = ReadDeptSums(db(), code, QStringLiteral("01"), 2024, 0, 12, 1);
+    line({.month = 1, .code = "940101", .debit = "1.10", .dept = "0101", .project = "01"});
+    line({.month = 2,
+          .code = "940101",
+          .credit = "2.20",
+          .posted = false,
+          .dept = "0102",
+          .project = "0101"});
+    line({.month = 3, .code = "940102", .debit = "4.40", .dept = "02", .project = "01"});
+    const LineSums all = ReadDeptSums(db(), code, QStringLiteral("01"), Year, 0, 12, 1);
     EXPECT_TRUE(all.found);
     EXPECT_EQ(all.debits, yuan("1.10"));
     EXPECT_EQ(all.credits, yuan("2.20"));
-    const LineSums posted = ReadDeptSums(db(), code, QStringLiteral("01"), 2024, 1, 12, 1);
+    const LineSums posted = ReadDeptSums(db(), code, QStringLiteral("01"), Year, 1, 12, 1);
     EXPECT_EQ(posted.credits, Money());
-    EXPECT_FALSE(ReadDeptSums(db(), code, QStringLiteral("01"), 2024, 0, 12, 3).found);
+    EXPECT_FALSE(ReadDeptSums(db(), code, QStringLiteral("01"), Year, 0, 12, 3).found);
 
-    const LineSums project = ReadProjectSums(db(), code, QStringLiteral("01"), 2024, 0, 2, 1);
+    const LineSums project = ReadProjectSums(db(), code, QStringLiteral("01"), Year, 0, 2, 1);
     EXPECT_EQ(project.debits, yuan("1.10"));
     EXPECT_EQ(project.credits, Money());
-    EXPECT_EQ(ReadProjectSums(db(), code, QStringLiteral("01"), 2024, 0, 12, 1).debits,
+    EXPECT_EQ(ReadProjectSums(db(), code, QStringLiteral("01"), Year, 0, 12, 1).debits,
               yuan("5.50"));
 }
 
@@ -210,13 +166,12 @@ TEST_F(BalancesTest, DepartmentsMatchAsPrefixesAndProjectsExactly)
 // returns to nothing is exactly zero.
 TEST_F(BalancesTest, SumsAreExact)
 {
-    account(QStringLiteral("9501"), Side::Debit);
     for (int i = 0; i < 30; ++i)
-        line(1, QStringLiteral("950101"), "0.10", "0", QStringLiteral("01"));
-    line(1, QStringLiteral("950101"), "0", "3.00", QStringLiteral("01"));
+        line({.number = i + 1, .code = "950101", .debit = "0.10", .dept = "01"});
+    line({.number = 31, .code = "950101", .credit = "3.00", .dept = "01"});
     const LineSums sums =
-        ReadDeptSums(db(), QStringLiteral("9501"), QStringLiteral("01"), 2024, 0, 1, 1);
+        ReadDeptSums(db(), QStringLiteral("9501"), QStringLiteral("01"), Year, 0, 1, 1);
     EXPECT_EQ(sums.debits - sums.credits, Money());
-    yearRow(QStringLiteral("9501"), "0.30", "0", "0", "0.10", "0.40");
+    yearRow(QStringLiteral("9501"), {{"ncye", "0.30"}, {"jf1", "0.10"}, {"df1", "0.40"}});
     EXPECT_TRUE(figure(QStringLiteral("9501"), "期末余额", 1, 1).isZero());
 }

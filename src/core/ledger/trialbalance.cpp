@@ -73,8 +73,9 @@ Result<RowSet> TrialBalance::build(const QSqlDatabase &db, const OpenBooks &book
     std::array<Money, 8> totals{};
     for (const Balances::YearRow &row : balances.rows()) {
         const auto known = chart.constFind(row.code);
-        const ChartEntry entry =
-            known != chart.cend() ? *known : ChartEntry{QString(), Side::Debit, levels.levelOf(row.code)};
+        const ChartEntry entry = known != chart.cend()
+                                     ? *known
+                                     : ChartEntry{QString(), Side::Debit, levels.levelOf(row.code)};
         if (entry.level > level)
             continue;
         const Balances::Opening opening = Balances::openingOf(row, month, entry.side);
@@ -115,7 +116,8 @@ RowSet AccountSummary::build(const QSqlDatabase &db, const OpenBooks &books,
     // The to-date counts whole: a line dated that day at any time is in.
     QString statement =
         QStringLiteral("select substr(itembm,1,?), %1, %2 from account where rq>=? and rq<?")
-            .arg(dialect.sumCents(QStringLiteral("jfje")), dialect.sumCents(QStringLiteral("dfje")));
+            .arg(dialect.sumCents(QStringLiteral("jfje")),
+                 dialect.sumCents(QStringLiteral("dfje")));
     QVariantList values{length, Sql::dateValue(conditions.from),
                         Sql::dateValue(conditions.to.addDays(1))};
     const auto filter = [&](AccountSummary::Filter chosen, const char *column) {

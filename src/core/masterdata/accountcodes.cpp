@@ -143,15 +143,39 @@ QString NextSubAccountCode(const QString &parentCode, int level, int segmentLeng
     return NextSubAccountCode(Tdm1::current().ADOConnection1(), parentCode, level, segmentLength);
 }
 
-QString AccountFullName(const QSqlDatabase &db, const QString &code, const CodeLevels &levels)
+namespace {
+
+// The code and its ancestors, level 1 first.
+QStringList codePath(const QString &code, const CodeLevels &levels)
 {
-    if (code.isEmpty())
-        return QString();
-    // The code and its ancestors, level 1 first, read in one statement.
     QStringList path{code};
     for (QString parent = ParentAccountCode(code, levels); !parent.isEmpty();
          parent = ParentAccountCode(parent, levels))
         path.prepend(parent);
+    return path;
+}
+
+} // namespace
+
+QString AccountFullName(const QString &code, const CodeLevels &levels,
+                        const QHash<QString, QString> &names)
+{
+    if (code.isEmpty())
+        return QString();
+    QStringList found;
+    for (const QString &each : codePath(code, levels)) {
+        if (const auto name = names.constFind(each); name != names.cend())
+            found << *name;
+    }
+    return code + QStringLiteral("  ") + found.join(u'/');
+}
+
+QString AccountFullName(const QSqlDatabase &db, const QString &code, const CodeLevels &levels)
+{
+    if (code.isEmpty())
+        return QString();
+    // The code and its ancestors read in one statement.
+    const QStringList path = codePath(code, levels);
     QVariantList values;
     for (const QString &each : path)
         values << each;
@@ -161,15 +185,10 @@ QString AccountFullName(const QSqlDatabase &db, const QString &code, const CodeL
                   QStringLiteral("select itembm, itemmc from iteminfo where itembm in (%1)")
                       .arg(placeholders),
                   values);
-    QHash<QString, QString> nameOf;
+    QHash<QString, QString> names;
     while (rows.next())
-        nameOf.insert(rows.value(0).toString(), rows.value(1).toString());
-    QStringList names;
-    for (const QString &each : path) {
-        if (nameOf.contains(each))
-            names << nameOf.value(each);
-    }
-    return code + QStringLiteral("  ") + names.join(u'/');
+        names.insert(rows.value(0).toString(), rows.value(1).toString());
+    return AccountFullName(code, levels, names);
 }
 
 QString AccountFullName(const QString &code)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -53,3 +54,6 @@ QString NextSubAccountCode(const QString &parentCode, int level, int segmentLeng
 // account. Empty for an empty code.
 QString AccountFullName(const QSqlDatabase &db, const QString &code, const CodeLevels &levels);
 QString AccountFullName(const QString &code);
+// The same from names already read (code → itemmc), for callers that name many accounts.
+QString AccountFullName(const QString &code, const CodeLevels &levels,
+                        const QHash<QString, QString> &names);
