@@ -17,9 +17,8 @@ protected:
                 row.counter.isEmpty() ? row.summary : row.counter + QLatin1Char(':') + row.summary;
             texts << QStringLiteral("%1 %2/%3 %4%5")
                          .arg(label, row.debit.toPlain(), row.credit.toPlain(),
-                              row.kind == DetailLedger::RowKind::YearTotal
-                                  ? QString()
-                                  : row.balance.toPlain(),
+                              row.kind == DetailLedger::RowKind::YearTotal ? QString()
+                                                                           : row.balance.toPlain(),
                               row.direction);
         }
         return texts;
@@ -40,10 +39,15 @@ TEST_F(DetailLedgerTest, RunningBalanceMonthAndYearTotals)
     line({.number = 2, .code = "9101", .credit = "150"});
     line({.number = 3, .code = "9201", .debit = "30"});
     const QStringList expected = {
-        "期初余额 0/0 100借",     "摘要1-1 50/0 150借", "摘要2-1 0/150 0平",
-        "本月合计 50/150 0平",    "本年累计 70/170 ",
+        "期初余额 0/0 100借",
+        "摘要1-1 50/0 150借",
+        "摘要2-1 0/150 0平",
+        "本月合计 50/150 0平",
+        "本年累计 70/170 ",
         // a credit account whose balance went to the other side keeps its own direction
-        "期初余额 0/0 0平",       "摘要3-1 30/0 -30贷", "本月合计 30/0 -30贷",
+        "期初余额 0/0 0平",
+        "摘要3-1 30/0 -30贷",
+        "本月合计 30/0 -30贷",
         "本年累计 30/0 ",
     };
     EXPECT_EQ(ledger({QStringLiteral("9101"), QStringLiteral("9201")}, {}), expected);
@@ -90,11 +94,13 @@ TEST_F(DetailLedgerTest, UnpostedLinesAreLeftOutOnRequestAndParentsHoldTheirChil
     const QStringList all = ledger({QStringLiteral("9101"), QStringLiteral("9101001")}, {});
     EXPECT_EQ(all.mid(0, 5), QStringList({"期初余额 0/0 1借", "摘要1-1 2/0 3借", "摘要2-1 4/0 7借",
                                           "本月合计 6/0 7借", "本年累计 6/0 "}));
-    EXPECT_EQ(all.mid(5, 3), QStringList({"期初余额 0/0 0平", "摘要1-1 2/0 2借", "摘要2-1 4/0 6借"}));
+    EXPECT_EQ(all.mid(5, 3),
+              QStringList({"期初余额 0/0 0平", "摘要1-1 2/0 2借", "摘要2-1 4/0 6借"}));
     DetailLedger::Request posted;
     posted.includeUnposted = false;
-    EXPECT_EQ(ledger({QStringLiteral("9101")}, posted),
-              QStringList({"期初余额 0/0 1借", "摘要1-1 2/0 3借", "本月合计 2/0 3借", "本年累计 2/0 "}));
+    EXPECT_EQ(
+        ledger({QStringLiteral("9101")}, posted),
+        QStringList({"期初余额 0/0 1借", "摘要1-1 2/0 3借", "本月合计 2/0 3借", "本年累计 2/0 "}));
 }
 
 // A receipt of 300 against sales 200 and tax 100 shows through its counter lines; cash on both
@@ -113,11 +119,12 @@ TEST_F(DetailLedgerTest, JournalExpandsSimpleVouchersByTheirCounterAccounts)
     DetailLedger::Request journal;
     journal.expandByCounterAccount = true;
     EXPECT_EQ(ledger({QStringLiteral("9001")}, journal),
-              QStringList({"期初余额 0/0 0平", "9601:摘要1-2 200/0 200借", "9602:摘要1-3 100/0 300借",
-                           "摘要2-1 80/0 380借", "摘要2-2 0/80 300借", "摘要3-1 0/5 295借",
-                           "本月合计 380/85 295借", "本年累计 380/85 "}));
+              QStringList({"期初余额 0/0 0平", "9601:摘要1-2 200/0 200借",
+                           "9602:摘要1-3 100/0 300借", "摘要2-1 80/0 380借", "摘要2-2 0/80 300借",
+                           "摘要3-1 0/5 295借", "本月合计 380/85 295借", "本年累计 380/85 "}));
     // Without expansion the receipt is one line with its own counter text.
-    EXPECT_EQ(ledger({QStringLiteral("9001")}, {}).at(1), QStringLiteral("9601:摘要1-1 300/0 300借"));
+    EXPECT_EQ(ledger({QStringLiteral("9001")}, {}).at(1),
+              QStringLiteral("9601:摘要1-1 300/0 300借"));
 
     const QList<DetailLedger::Account> cash = DetailLedger::journalAccounts(db());
     ASSERT_GE(cash.size(), 2);
@@ -138,8 +145,9 @@ TEST_F(DetailLedgerTest, ConditionsAreCheckedBeforeAnythingIsBuilt)
 
     EXPECT_EQ(DetailLedger::accountsInRange(db(), {}, {}).message(),
               QStringLiteral("请选择科目范围    "));
-    EXPECT_EQ(DetailLedger::accountsInRange(db(), QStringLiteral("2"), QStringLiteral("1")).message(),
-              QStringLiteral("选择科目范围应按从小到大的次序"));
+    EXPECT_EQ(
+        DetailLedger::accountsInRange(db(), QStringLiteral("2"), QStringLiteral("1")).message(),
+        QStringLiteral("选择科目范围应按从小到大的次序"));
     account(QStringLiteral("9901"), Side::Debit);
     account(QStringLiteral("9901001"), Side::Debit);
     const Result<QList<DetailLedger::Account>> upward =

@@ -50,8 +50,8 @@ protected:
         Sql::exec(db(),
                   QStringLiteral("insert into iteminfo (itembm,itemmc,parent,zl,jhd,kmjc,xjyh) "
                                  "values (?,?,-1,5,?,?,?)"),
-                  {code, name.isEmpty() ? code : name, side == Balances::Side::Debit ? 1 : 0,
-                   level, cashOrBank ? 1 : 0});
+                  {code, name.isEmpty() ? code : name, side == Balances::Side::Debit ? 1 : 0, level,
+                   cashOrBank ? 1 : 0});
     }
 
     // The balance row of 2030 with the amounts named, e.g. {{"ncye", "1000"}, {"jf1", "10"}}.
@@ -90,17 +90,16 @@ protected:
         const auto text = [](const QString &value) {
             return value.isEmpty() ? QVariant() : QVariant(value);
         };
-        Sql::exec(db(),
-                  QStringLiteral("insert into account (kjnf,kjyf,pzbh,pzfl,rq,pzzy,itembm,jfje,"
-                                 "dfje,wbjf,bmbm,xmbm,fhbz,jzbz,pzly,dfkm) "
-                                 "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                  {Year, spec.month, spec.number, position,
-                   Sql::dateValue(QDate(Year, spec.month, 10)),
-                   QStringLiteral("摘要%1-%2").arg(spec.number).arg(position), spec.code,
-                   yuan(spec.debit).toSqlValue(), yuan(spec.credit).toSqlValue(),
-                   yuan(spec.foreign).toSqlValue(), text(spec.dept), text(spec.project),
-                   spec.reviewed ? 1 : 0, spec.posted ? 1 : 0, text(spec.origin),
-                   text(spec.counter)});
+        Sql::exec(
+            db(),
+            QStringLiteral("insert into account (kjnf,kjyf,pzbh,pzfl,rq,pzzy,itembm,jfje,"
+                           "dfje,wbjf,bmbm,xmbm,fhbz,jzbz,pzly,dfkm) "
+                           "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+            {Year, spec.month, spec.number, position, Sql::dateValue(QDate(Year, spec.month, 10)),
+             QStringLiteral("摘要%1-%2").arg(spec.number).arg(position), spec.code,
+             yuan(spec.debit).toSqlValue(), yuan(spec.credit).toSqlValue(),
+             yuan(spec.foreign).toSqlValue(), text(spec.dept), text(spec.project),
+             spec.reviewed ? 1 : 0, spec.posted ? 1 : 0, text(spec.origin), text(spec.counter)});
     }
 
     TestBooks m_books;

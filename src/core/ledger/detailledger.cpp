@@ -78,8 +78,7 @@ QList<Line> readLines(const QSqlDatabase &db, const Request &request, const QStr
         QStringLiteral("select %1 from account where kjnf=? and kjyf>=? and kjyf<=? and jzbz>=? "
                        "and ")
                 .arg(lineColumns())
-            + underRange(QStringLiteral("itembm"))
-            + QStringLiteral(" order by rq,pzbh,pzfl"),
+            + underRange(QStringLiteral("itembm")) + QStringLiteral(" order by rq,pzbh,pzfl"),
         QVariantList{request.year, request.fromMonth, request.toMonth,
                      request.includeUnposted ? 0 : 1}
             + rangeValues(codes));
@@ -300,7 +299,8 @@ Result<QList<Account>> accountsInRange(const QSqlDatabase &db, const QString &fi
 
 QList<Account> journalAccounts(const QSqlDatabase &db)
 {
-    QSqlQuery query = Sql::exec(db, QStringLiteral("select itembm,itemmc from iteminfo where xjyh=1"));
+    QSqlQuery query =
+        Sql::exec(db, QStringLiteral("select itembm,itemmc from iteminfo where xjyh=1"));
     return readAccounts(query);
 }
 
@@ -398,22 +398,15 @@ RowSet toRowSet(const QList<Row> &rows)
         const auto amount = [&](bool shown, Money value) {
             return shown ? QVariant(value.toFixed()) : QVariant();
         };
-        set.appendRow({row.year,
-                       line ? QVariant(row.month) : QVariant(),
-                       row.date,
-                       line ? QVariant(row.number) : QVariant(),
-                       row.summary,
-                       row.code,
+        set.appendRow({row.year, line ? QVariant(row.month) : QVariant(), row.date,
+                       line ? QVariant(row.number) : QVariant(), row.summary, row.code,
                        line ? QVariant(row.counter) : QVariant(),
                        amount(totals || debitLine, row.debit),
                        amount(totals || creditLine, row.credit),
                        amount(totals || debitLine, row.foreignDebit),
                        amount(totals || creditLine, row.foreignCredit),
-                       line ? QVariant(row.rate) : QVariant(),
-                       row.name,
-                       row.fullName,
-                       balance ? QVariant(row.direction) : QVariant(),
-                       amount(balance, row.balance),
+                       line ? QVariant(row.rate) : QVariant(), row.name, row.fullName,
+                       balance ? QVariant(row.direction) : QVariant(), amount(balance, row.balance),
                        amount(balance, row.foreignBalance)});
     }
     return set;

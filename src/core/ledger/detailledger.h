@@ -47,8 +47,8 @@ struct Request
     int year = 0;
     int fromMonth = 1;
     int toMonth = 1;
-    bool includeUnposted = true;      // lines with jzbz 0 too
-    bool showWithoutActivity = true;  // a block even for an account without lines or balance
+    bool includeUnposted = true;         // lines with jzbz 0 too
+    bool showWithoutActivity = true;     // a block even for an account without lines or balance
     bool expandByCounterAccount = false; // journal: show each line through its counter lines
 };
 

@@ -1,5 +1,6 @@
 #include "ledgerbooks.h"
 
+#include "core/ledger/generalledger.h"
 #include "core/ledger/trialbalance.h"
 
 using Balances::Side;
@@ -133,4 +134,54 @@ TEST_F(TrialBalanceTest, AccountSummarySumsTheChosenLinesPerFirstLevelCode)
     const RowSet named = AccountSummary::build(db(), books(), one);
     ASSERT_EQ(named.rowCount(), 2);
     EXPECT_EQ(named.value(0, QStringLiteral("kmmc")).toString(), QStringLiteral("库存现金"));
+}
+
+class GeneralLedgerTest : public LedgerBooksTest
+{};
+
+// ncye 100, January 10 debit, March 40 debit, April 30 credit, read for February to April.
+TEST_F(GeneralLedgerTest, MonthByMonthFromThePostedRows)
+{
+    account(QStringLiteral("9101"), Side::Debit);
+    account(QStringLiteral("9101001"), Side::Debit);
+    account(QStringLiteral("9102"), Side::Debit);
+    for (const char *code : {"9101", "9101001"})
+        yearRow(QString::fromLatin1(code),
+                {{"ncye", "100"}, {"jf1", "10"}, {"jf3", "40"}, {"df4", "30"}});
+    yearRow(QStringLiteral("9102"), {{"ncye", "7"}}); // a balance but no turnover
+    OpenBooks opened = books();
+    opened.curMonth = 4;
+    GeneralLedger::Request request{Year, 2, 4, QStringLiteral("9101"), QStringLiteral("9102"), 1};
+    const auto render = [&] {
+        const Result<RowSet> rows = GeneralLedger::build(db(), opened, request);
+        EXPECT_TRUE(rows) << rows.message().toStdString();
+        QStringList texts;
+        for (int row = 0; rows && row < rows->rowCount(); ++row) {
+            QStringList cells;
+            for (const QVariant &value : rows->row(row))
+                cells << value.toString();
+            texts << cells.join(QLatin1Char('|'));
+        }
+        return texts;
+    };
+    EXPECT_EQ(
+        render(),
+        QStringList({"0|期初余额|9101|9101|2月|||借|110.00", "0|本月合计|||2月|0.00|0.00|借|110.00",
+                     "0|本年累计|||2月|10.00|0.00||", "0|本月合计|||3月|40.00|0.00|借|150.00",
+                     "0|本年累计|||3月|50.00|0.00||", "0|本月合计|||4月|0.00|30.00|借|120.00",
+                     "0|本年累计|||4月|50.00|30.00||", "1|期初余额|9102|9102|2月|||借|7.00",
+                     "1|本月合计|||2月|0.00|0.00|借|7.00", "1|本年累计|||2月|0.00|0.00||",
+                     "1|本月合计|||3月|0.00|0.00|借|7.00", "1|本年累计|||3月|0.00|0.00||",
+                     "1|本月合计|||4月|0.00|0.00|借|7.00", "1|本年累计|||4月|0.00|0.00||"}));
+    request.hideWithoutActivity = true;
+    EXPECT_EQ(render().size(), 7);
+    request.level = 2;
+    EXPECT_EQ(render().size(), 14);
+
+    request.toMonth = 5;
+    EXPECT_EQ(GeneralLedger::build(db(), opened, request).message(),
+              QStringLiteral("终止月份不能大于当前会计月份"));
+    request = {Year, 1, 1, QStringLiteral("9200"), QStringLiteral("9100"), 1};
+    EXPECT_EQ(GeneralLedger::build(db(), opened, request).message(),
+              QStringLiteral("选择科目范围应按从小到大的次序"));
 }
