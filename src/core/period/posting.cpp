@@ -19,16 +19,12 @@ namespace {
 // meanwhile may pass on another try: the work re-reads everything inside its transaction.
 constexpr int Attempts = 5;
 
-// Lines marked inside the posting transaction before they are summed, so that exactly the lines
-// summed are signed posted, whatever a reviewer commits meanwhile. Never committed.
-constexpr int BeingPosted = 2;
-
 // The count that carries "no balance rows for the year" out of the transaction, which then
 // rolls back.
 constexpr int NoRows = -1;
 
-const QStringList AmountKinds = {QStringLiteral("jf"), QStringLiteral("df"),
-                                 QStringLiteral("wbjf"), QStringLiteral("wbdf")};
+const QStringList AmountKinds = {QStringLiteral("jf"), QStringLiteral("df"), QStringLiteral("wbjf"),
+                                 QStringLiteral("wbdf")};
 
 // The cumulative code lengths of the set's levels: 4-2-2 gives 4, 6, 8.
 QList<int> levelLengths(const CodeLevels &levels)
@@ -121,22 +117,26 @@ int Posting::postInTransaction() const
     const int month = m_session.curMonth;
     Transaction transaction(m_db);
     PeriodLock::take(m_db, year, month);
-    const int marked =
-        Sql::exec(m_db,
-                  QStringLiteral("update account set jzbz=? where fhbz=1 and jzbz=0 and kjnf=? "
-                                 "and kjyf=?"),
-                  {BeingPosted, year, month})
-            .numRowsAffected();
-    if (marked <= 0)
-        return 0;
     if (!hasBalanceRows())
-        return NoRows;
-    applyTotals(BeingPosted, Direction::Post);
-    Sql::exec(m_db,
-              QStringLiteral("update account set jzbz=1,jz=? where jzbz=? and kjnf=? and kjyf=?"),
-              {m_session.operatorName, BeingPosted, year, month});
+        return linesToPostCount() == 0 ? 0 : NoRows;
+    // The lines this posting signs are those posted after it less those posted before it: only
+    // posting and un-posting change jzbz of the month's lines, and both hold the lock, while a
+    // reviewer may commit between any two statements here. Summing before and after keeps the
+    // lines to one update.
+    createTotals();
+    addTotals(-1);
+    const int signedLines =
+        Sql::exec(m_db,
+                  QStringLiteral("update account set jzbz=1,jz=? where fhbz=1 and jzbz=0 and "
+                                 "kjnf=? and kjyf=?"),
+                  {m_session.operatorName, year, month})
+            .numRowsAffected();
+    if (signedLines <= 0)
+        return 0;
+    addTotals(+1);
+    applyTotals(Direction::Post);
     transaction.commit();
-    return marked;
+    return signedLines;
 }
 
 int Posting::unpostInTransaction() const
@@ -144,8 +144,6 @@ int Posting::unpostInTransaction() const
     const int year = m_session.curYear;
     const int month = m_session.curMonth;
     Transaction transaction(m_db);
-    // Only posting and un-posting change jzbz of the month's lines, and both hold this lock: the
-    // lines summed below are exactly the lines un-signed after.
     PeriodLock::take(m_db, year, month);
     const int posted = Sql::scalar(m_db,
                                    QStringLiteral("select count(*) from account where jzbz=1 and "
@@ -156,7 +154,9 @@ int Posting::unpostInTransaction() const
         return 0;
     if (!hasBalanceRows())
         return NoRows;
-    applyTotals(1, Direction::Unpost);
+    createTotals();
+    addTotals(-1);
+    applyTotals(Direction::Unpost);
     Sql::exec(m_db,
               QStringLiteral("update account set jzbz=0,jz='' where jzbz=1 and kjnf=? and kjyf=?"),
               {year, month});
@@ -171,20 +171,31 @@ bool Posting::hasBalanceRows() const
         .isValid();
 }
 
-// Sums the month's lines whose jzbz is `marked` per account and per ancestor into a temporary
-// table, creates the balance rows posting needs, and adds (or takes back) the sums to the month's
-// columns in one statement. A line reaches every prefix of its code that is a level's length; a
-// code whose length is no level's reaches only itself, as ParentAccountCode gives it no parent.
-void Posting::applyTotals(int marked, Direction direction) const
+int Posting::linesToPostCount() const
 {
-    const SqlDialect &dialect = SqlDialect::of(m_db);
-    const int year = m_session.curYear;
-    const int month = m_session.curMonth;
+    return Sql::scalar(m_db,
+                       QStringLiteral("select count(*) from account where fhbz=1 and jzbz=0 and "
+                                      "kjnf=? and kjyf=?"),
+                       {m_session.curYear, m_session.curMonth})
+        .toInt();
+}
+
+// The sums by account and ancestor, in cents, gathered inside the transaction and dropped at its
+// end (a rollback drops it too).
+void Posting::createTotals() const
+{
     Sql::exec(m_db, QStringLiteral("create temporary table posting_totals (code varchar(20), "
                                    "jf bigint, df bigint, wbjf bigint, wbdf bigint)"));
+}
 
+// Adds the month's posted lines, times `sign`, to the totals of their account and of every
+// ancestor. A line reaches every prefix of its code that is a level's length; a code whose
+// length is no level's reaches only itself, as ParentAccountCode gives it no parent.
+void Posting::addTotals(int sign) const
+{
+    const SqlDialect &dialect = SqlDialect::of(m_db);
     const QList<int> lengths = levelLengths(m_session.levels);
-    QVariantList values{marked, year, month};
+    QVariantList values{m_session.curYear, m_session.curMonth};
     QStringList branches;
     for (qsizetype k = 0; k < lengths.size(); ++k) {
         const QList<int> reaching = lengths.mid(k); // codes of this level and below
@@ -203,35 +214,44 @@ void Posting::applyTotals(int marked, Direction direction) const
     branches.append(own);
     for (int length : lengths)
         values.append(length);
+    const QString minus = sign < 0 ? QStringLiteral("-") : QString();
+    QStringList sums;
+    for (const char *column : {"jfje", "dfje", "wbjf", "wbdf"})
+        sums.append(minus + dialect.sumCents(QString::fromLatin1(column)));
     Sql::exec(m_db,
               QStringLiteral("insert into posting_totals (code,jf,df,wbjf,wbdf) "
                              "with leaf as (select itembm as code,length(itembm) as len,"
                              "%1 as jf,%2 as df,%3 as wbjf,%4 as wbdf from account "
-                             "where jzbz=? and kjnf=? and kjyf=? group by itembm) %5")
-                  .arg(dialect.sumCents(QStringLiteral("jfje")),
-                       dialect.sumCents(QStringLiteral("dfje")),
-                       dialect.sumCents(QStringLiteral("wbjf")),
-                       dialect.sumCents(QStringLiteral("wbdf")),
+                             "where jzbz=1 and kjnf=? and kjyf=? group by itembm) %5")
+                  .arg(sums.at(0), sums.at(1), sums.at(2), sums.at(3),
                        branches.join(QStringLiteral(" union all "))),
               values);
+}
 
+// Creates the balance rows posting needs, and adds the totals to the month's columns in one
+// statement.
+void Posting::applyTotals(Direction direction) const
+{
+    const SqlDialect &dialect = SqlDialect::of(m_db);
+    const int year = m_session.curYear;
     if (direction == Direction::Post)
         Sql::exec(m_db,
-                  QStringLiteral("insert into account_ye (kjnf,itembm) select cast(? as smallint),code from "
-                                 "posting_totals t where not exists (select 1 from account_ye y "
-                                 "where y.kjnf=? and y.itembm=t.code)"),
+                  QStringLiteral("insert into account_ye (kjnf,itembm) select distinct "
+                                 "cast(? as smallint),code from posting_totals t where not "
+                                 "exists (select 1 from account_ye y where y.kjnf=? and "
+                                 "y.itembm=t.code)"),
                   {year, year});
     QStringList sets;
     for (const QString &kind : AmountKinds) {
-        const QString column = kind + QString::number(month);
-        const QString amount = (direction == Direction::Post ? QStringLiteral("t.")
-                                                             : QStringLiteral("-t."))
-                               + kind;
-        sets.append(column + QLatin1Char('=') + dialect.addCents(column, amount));
+        const QString column = kind + QString::number(m_session.curMonth);
+        sets.append(column + QLatin1Char('=')
+                    + dialect.addCents(column, QStringLiteral("t.") + kind));
     }
     Sql::exec(m_db,
-              QStringLiteral("update account_ye set %1 from posting_totals t "
-                             "where account_ye.kjnf=? and account_ye.itembm=t.code")
+              QStringLiteral("update account_ye set %1 from (select code,sum(jf) as jf,"
+                             "sum(df) as df,sum(wbjf) as wbjf,sum(wbdf) as wbdf from "
+                             "posting_totals group by code) t where account_ye.kjnf=? and "
+                             "account_ye.itembm=t.code")
                   .arg(sets.join(QLatin1Char(','))),
               {year});
     Sql::exec(m_db, QStringLiteral("drop table posting_totals"));
@@ -262,8 +282,8 @@ RowSet Posting::linesToPost() const
     while (query.next()) {
         const QString code = query.value(2).toString();
         rows.appendRow({dateOf(query.value(0)), query.value(1).toInt(), code,
-                        lists.accountName(code), query.value(3).toString(),
-                        query.value(4).toInt(), Money::fromSqlValue(query.value(5)).toFixed(),
+                        lists.accountName(code), query.value(3).toString(), query.value(4).toInt(),
+                        Money::fromSqlValue(query.value(5)).toFixed(),
                         Money::fromSqlValue(query.value(6)).toFixed(), query.value(7).toInt(),
                         query.value(8).toInt(), query.value(9).toInt()});
     }

@@ -73,7 +73,10 @@ private:
     int unpostInTransaction() const;
     PostingResult run(Direction direction) const;
     bool hasBalanceRows() const;
-    void applyTotals(int marked, Direction direction) const;
+    int linesToPostCount() const;
+    void createTotals() const;
+    void addTotals(int sign) const;
+    void applyTotals(Direction direction) const;
 
     QSqlDatabase m_db;
     PostingSession m_session;
