@@ -106,8 +106,8 @@ int main(int argc, char *argv[])
                 TestBooks::provider() == Provider::PostgreSQL ? "PostgreSQL" : "SQLite", lines,
                 leaves, Month);
 
-    const Posting posting(db, {QStringLiteral("记帐员"), Year, Month,
-                               CodeLevels({4, 3, 0, 0, 0, 0})});
+    const Posting posting(db,
+                          {QStringLiteral("记帐员"), Year, Month, CodeLevels({4, 3, 0, 0, 0, 0})});
     timed("post (creating the leaves' balance rows)", [&] { return posting.post(); });
     timed("unpost", [&] { return posting.unpost(); });
     timed("post again (rows exist)", [&] { return posting.post(); });

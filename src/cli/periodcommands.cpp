@@ -43,7 +43,8 @@ int report(const PostingResult &result, QTextStream &out, QTextStream &err)
 
 int status(CliSession &session, QTextStream &out)
 {
-    const PeriodStatus s = Posting(session.set(), PostingSession::fromBooks(session.books())).status();
+    const PeriodStatus s =
+        Posting(session.set(), PostingSession::fromBooks(session.books())).status();
     out << "kjnf\tkjyf\tunreviewed\treviewed\tposted\n"
         << s.year << '\t' << s.month << '\t' << s.unreviewed << '\t' << s.reviewed << '\t'
         << s.posted << '\n';

@@ -92,10 +92,10 @@ protected:
         for (int i = 0; i < lines.size(); ++i) {
             const Line &l = lines[i];
             rows.append({Year, l.month, number, i + 1, Sql::dateValue(QDate(Year, l.month, 10)),
-                         QStringLiteral("摘要"), l.itembm, l.jfje.toSqlValue(),
-                         l.dfje.toSqlValue(), l.wbjf.toSqlValue(), l.wbdf.toSqlValue(),
-                         QStringLiteral("制单"), l.reviewed ? 1 : 0,
-                         l.reviewed ? QStringLiteral("复核") : QString(), int(lines.size())});
+                         QStringLiteral("摘要"), l.itembm, l.jfje.toSqlValue(), l.dfje.toSqlValue(),
+                         l.wbjf.toSqlValue(), l.wbdf.toSqlValue(), QStringLiteral("制单"),
+                         l.reviewed ? 1 : 0, l.reviewed ? QStringLiteral("复核") : QString(),
+                         int(lines.size())});
         }
         Sql::execBatch(target,
                        QStringLiteral("insert into account (kjnf,kjyf,pzbh,pzfl,rq,pzzy,itembm,"
@@ -129,11 +129,12 @@ protected:
     // Codes whose month columns hold anything.
     QStringList touchedCodes() const
     {
-        QSqlQuery query = Sql::exec(
-            db(), QStringLiteral("select itembm from account_ye where kjnf=? and (jf%1<>0 or "
-                                 "df%1<>0 or wbjf%1<>0 or wbdf%1<>0) order by itembm")
-                      .arg(Month),
-            {Year});
+        QSqlQuery query =
+            Sql::exec(db(),
+                      QStringLiteral("select itembm from account_ye where kjnf=? and (jf%1<>0 or "
+                                     "df%1<>0 or wbjf%1<>0 or wbdf%1<>0) order by itembm")
+                          .arg(Month),
+                      {Year});
         QStringList codes;
         while (query.next())
             codes.append(query.value(0).toString());
@@ -171,8 +172,9 @@ TEST_F(PostingTest, ALineReachesItsAccountAndEveryAncestorOfTheSetsLevels)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code.toStdString());
         Sql::exec(db(), QStringLiteral("delete from account"));
-        Sql::exec(db(), QStringLiteral("update account_ye set jf%1=0,df%1=0,wbjf%1=0,wbdf%1=0")
-                            .arg(Month));
+        Sql::exec(
+            db(),
+            QStringLiteral("update account_ye set jf%1=0,df%1=0,wbjf%1=0,wbdf%1=0").arg(Month));
         Sql::exec(db(), QStringLiteral("delete from account_ye where itembm like '1002%'"));
         store(1, {{c.code, m("100"), {}}, {QStringLiteral("1001"), {}, m("100")}});
         const PostingResult result = posting(levels(c.lengths)).post();
@@ -193,8 +195,8 @@ TEST_F(PostingTest, ALineReachesItsAccountAndEveryAncestorOfTheSetsLevels)
 // month are added to, NULL ones counted as 0.
 TEST_F(PostingTest, AmountsAddToTheirOwnColumnsExactly)
 {
-    Sql::exec(db(), QStringLiteral("update account_ye set jf%1=?, wbjf%1=NULL where itembm=?")
-                        .arg(Month),
+    Sql::exec(db(),
+              QStringLiteral("update account_ye set jf%1=?, wbjf%1=NULL where itembm=?").arg(Month),
               {m("0.10").toSqlValue(), QStringLiteral("1002")});
     store(1, {{"1002001", {}, m("100.00"), m("15.50"), {}},
               {"1002002", m("99999999.99"), {}, {}, m("0.01")},
@@ -243,7 +245,8 @@ TEST_F(PostingTest, RefusalsAndLinesThatAreNotTheirs)
     EXPECT_FALSE(result.isError());
 
     store(1, {{"1001", m("5"), {}}, {"1122", {}, m("5")}});
-    store(2, {{"1001", m("7"), {}, {}, {}, Month, false}, {"1122", {}, m("7"), {}, {}, Month, false}});
+    store(2,
+          {{"1001", m("7"), {}, {}, {}, Month, false}, {"1122", {}, m("7"), {}, {}, Month, false}});
     store(3, {{"1001", m("9"), {}, {}, {}, Month - 1}, {"1122", {}, m("9"), {}, {}, Month - 1}});
     Sql::exec(db(), QStringLiteral("update account_ye set kjnf=?"), {Year - 1});
     result = posting().post();
@@ -251,10 +254,10 @@ TEST_F(PostingTest, RefusalsAndLinesThatAreNotTheirs)
     EXPECT_EQ(result.message, QStringLiteral("没有打开总帐"));
     EXPECT_TRUE(result.isError());
     EXPECT_EQ(count("jzbz<>0"), 0);
-    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select count(*) from account_ye where kjnf=?"),
-                          {Year})
-                  .toInt(),
-              0);
+    EXPECT_EQ(
+        Sql::scalar(db(), QStringLiteral("select count(*) from account_ye where kjnf=?"), {Year})
+            .toInt(),
+        0);
 
     Sql::exec(db(), QStringLiteral("update account_ye set kjnf=?"), {Year});
     ASSERT_EQ(posting().post().lines, 2);
@@ -276,7 +279,8 @@ TEST_F(PostingTest, StatusAndTheListOfLinesToPost)
 {
     store(3, {{"1001", m("5"), {}}, {"1122", {}, m("5")}});
     store(1, {{"1002001", m("1.5"), {}}, {"1122", {}, m("1.5")}});
-    store(2, {{"1001", m("7"), {}, {}, {}, Month, false}, {"1122", {}, m("7"), {}, {}, Month, false}});
+    store(2,
+          {{"1001", m("7"), {}, {}, {}, Month, false}, {"1122", {}, m("7"), {}, {}, Month, false}});
     store(4, {{"1001", m("9"), {}, {}, {}, Month - 1}, {"1122", {}, m("9"), {}, {}, Month - 1}});
     PeriodStatus status = posting().status();
     EXPECT_EQ(status.unreviewed, 1);
@@ -299,8 +303,7 @@ TEST_F(PostingTest, StatusAndTheListOfLinesToPost)
     EXPECT_EQ(posting().linesToPost().rowCount(), 0);
 
     const RowSet month = BalanceRows(db(), Year, Month);
-    EXPECT_EQ(month.columnNames(),
-              QStringList({"itembm", "ncye", "jf5", "df5", "wbjf5", "wbdf5"}));
+    EXPECT_EQ(month.columnNames(), QStringList({"itembm", "ncye", "jf5", "df5", "wbjf5", "wbdf5"}));
     const RowSet year = BalanceRows(db(), Year, std::nullopt);
     EXPECT_EQ(year.columnCount(), 2 + 48);
     bool found = false;
@@ -365,8 +368,8 @@ protected:
             }
         }
         QHash<QString, Columns> childSums;
-        QSqlQuery rows = Sql::exec(
-            db(), QStringLiteral("select itembm from account_ye where kjnf=?"), {Year});
+        QSqlQuery rows =
+            Sql::exec(db(), QStringLiteral("select itembm from account_ye where kjnf=?"), {Year});
         QStringList codes;
         while (rows.next())
             codes.append(rows.value(0).toString());
@@ -487,7 +490,8 @@ TEST_F(PostingInvariantTest, VouchersSavedWhilePostingArePostedWholeOrNotAtAll)
             VoucherSession who{QStringLiteral("制单"), true, false, Year, Month};
             const VoucherService service(connection.db(), who);
             for (int i = 0; i < Vouchers; ++i) {
-                Voucher voucher = service.ini_input_pz(QDate(Year, Month, 10), QDate(Year, Month, 10));
+                Voucher voucher =
+                    service.ini_input_pz(QDate(Year, Month, 10), QDate(Year, Month, 10));
                 VoucherLine debit = voucher.line(0);
                 debit.pzzy = QStringLiteral("收款");
                 debit.itembm = QStringLiteral("1002001");

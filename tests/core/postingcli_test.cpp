@@ -33,7 +33,8 @@ protected:
     {
         QStringList login{"--set", "lanx2", "--operator", who};
         if (who != QStringLiteral("管理员"))
-            login << "--password" << "pw";
+            login << "--password"
+                  << "pw";
         return cli(arguments + login);
     }
     int count(const QString &statement) const
@@ -58,7 +59,8 @@ TEST_F(PostingCliTest, PostsShowsBalancesAndUnposts)
 
     CliRun run = onSet({"period", "status"});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out, QStringLiteral("kjnf\tkjyf\tunreviewed\treviewed\tposted\n2024\t5\t1\t1\t0\n"));
+    EXPECT_EQ(run.out,
+              QStringLiteral("kjnf\tkjyf\tunreviewed\treviewed\tposted\n2024\t5\t1\t1\t0\n"));
 
     run = onSet({"period", "post"});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
@@ -109,9 +111,9 @@ TEST_F(PostingCliTest, RefusalsRightsAndUsage)
     EXPECT_EQ(run.err, QStringLiteral("没有打开总帐\n"));
     EXPECT_EQ(count("select count(*) from account where jzbz=1"), 0);
 
-    ASSERT_EQ(onSet({"operators", "add", "会计", "--new-password", "pw", "--rights", "bz1,bz2"})
-                  .status,
-              0);
+    ASSERT_EQ(
+        onSet({"operators", "add", "会计", "--new-password", "pw", "--rights", "bz1,bz2"}).status,
+        0);
     run = onSet({"period", "post"}, QStringLiteral("会计"));
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, QStringLiteral("您没有使用授权！若需要请与管理员协商\n"));
