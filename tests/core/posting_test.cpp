@@ -273,6 +273,36 @@ TEST_F(PostingTest, RefusalsAndLinesThatAreNotTheirs)
     EXPECT_EQ(count("jzbz=1"), 2);
 }
 
+// A statement that fails takes the whole posting back: no line signed, no row created; the
+// screen is told "登帐失败" with the database's text.
+TEST_F(PostingTest, AFailureLeavesTheBooksAsTheyWere)
+{
+    Sql::exec(db(), QStringLiteral("delete from account_ye where itembm='1002001'"));
+    store(1, {{"1002001", m("5"), {}}, {"1122", {}, m("5")}});
+    Sql::exec(db(),
+              QStringLiteral("alter table account_ye rename column wbdf%1 to broken").arg(Month));
+    PostingResult result = posting().post();
+    EXPECT_EQ(result.kind, PostingResult::Failed);
+    EXPECT_EQ(result.message, QStringLiteral("登帐失败"));
+    EXPECT_TRUE(result.isError());
+    EXPECT_FALSE(result.detail.isEmpty());
+    EXPECT_EQ(count("jzbz<>0 or jz<>''"), 0);
+    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select count(*) from account_ye where "
+                                               "itembm='1002001'"))
+                  .toInt(),
+              0);
+
+    Sql::exec(db(),
+              QStringLiteral("alter table account_ye rename column broken to wbdf%1").arg(Month));
+    ASSERT_EQ(posting().post().kind, PostingResult::Done);
+    Sql::exec(db(),
+              QStringLiteral("alter table account_ye rename column wbdf%1 to broken").arg(Month));
+    result = posting().unpost();
+    EXPECT_EQ(result.kind, PostingResult::Failed);
+    EXPECT_EQ(result.message, QStringLiteral("登帐失败   "));
+    EXPECT_EQ(count("jzbz=1"), 2);
+}
+
 // The status counts vouchers of the current month by state; the posting window lists the lines
 // posting would take, in voucher and line order.
 TEST_F(PostingTest, StatusAndTheListOfLinesToPost)

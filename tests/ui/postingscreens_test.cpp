@@ -11,6 +11,7 @@
 #include "ui/app/tmainform.h"
 #include "ui/period/tfjz.h"
 #include "ui/period/tpzjz.h"
+#include "ui/voucher/tzw_kjpz.h"
 #include "ui/screens.h"
 #include "ui/widgets/messages.h"
 
@@ -196,4 +197,35 @@ TEST_F(PostingScreenTest, UnpostingAsksAndTakesTheMonthBack)
     m_form->action(QStringLiteral("N83"))->trigger();
     EXPECT_TRUE(cancel.shown());
     EXPECT_EQ(posted(), 4);
+}
+
+// 显示凭证 opens the row's voucher; when the voucher screen reports a change the list is read
+// again with the cursor on that voucher's first line.
+TEST_F(PostingScreenTest, ShowingAVoucherReReadsTheListWhenItChanged)
+{
+    Tpzjz *window = openPostingWindow();
+    ASSERT_TRUE(window);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTableView *grid = window->grid();
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_Down);
+    ASSERT_EQ(grid->currentIndex().row(), 2); // voucher 2, line 1
+
+    int opened = 0;
+    WhenShown<Tzw_kjpz> voucher([&](Tzw_kjpz *form) {
+        ++opened;
+        EXPECT_EQ(AppContext.FormMode, 2);
+        EXPECT_EQ(AppContext.OpenVoucherNo, 2);
+        // Meanwhile voucher 1 was un-reviewed, and this voucher reports a change.
+        Sql::exec(db(), QStringLiteral("update account set fhbz=0 where pzbh=1"));
+        AppContext.PickedCode = QStringLiteral("pz_modified");
+        form->done(QDialog::Rejected);
+    });
+    pressButton(window, grid, "btnShow");
+    EXPECT_EQ(opened, 1);
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+    EXPECT_EQ(grid->model()->index(0, 1).data().toInt(), 2);
 }
