@@ -160,6 +160,12 @@ const QList<CliCommand> &CliArgs::commands()
         {"vouchers", "show", {}, {}},
         {"vouchers", "delete", {}, {flagged("--yes")}},
 
+        {"period", "post", {}, {}},
+        {"period", "unpost", {}, {flagged("--yes")}},
+        {"period", "status", {}, {}},
+
+        {"ledger", "balances", {}, {number("--year"), number("--month")}},
+
         // The families of printable lists are checked by the print group; each takes the
         // options of its condition dialog.
         {"print", AnyCommand, {}, {text("--out"), number("--template"), repeated("--var"),

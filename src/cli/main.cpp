@@ -4,8 +4,10 @@
 #include "cli/accountscommands.h"
 #include "cli/cliargs.h"
 #include "cli/dictcommands.h"
+#include "cli/ledgercommands.h"
 #include "cli/openingscommands.h"
 #include "cli/operatorscommands.h"
+#include "cli/periodcommands.h"
 #include "cli/printcommands.h"
 #include "cli/setscommands.h"
 #include "cli/voucherscommands.h"
@@ -33,6 +35,10 @@ int runCommand(const CliArgs &args, QTextStream &out, QTextStream &err)
             return runOperatorsCommand(args, out, err);
         if (args.group() == QLatin1String("vouchers"))
             return runVouchersCommand(args, out, err);
+        if (args.group() == QLatin1String("period") && isPostingCommand(args.command()))
+            return runPostingCommand(args, out, err);
+        if (args.group() == QLatin1String("ledger"))
+            return runLedgerCommand(args, out, err);
         if (args.group() == QLatin1String("print"))
             return runPrintCommand(args, out, err);
         err << "未知的命令组：" << args.group() << '\n';

@@ -47,6 +47,13 @@ QString SqliteDialect::sumCents(const QString &expression) const
     return QStringLiteral("coalesce(sum(cast(round((%1)*100) as integer)),0)").arg(expression);
 }
 
+QString SqliteDialect::addCents(const QString &column, const QString &cents) const
+{
+    // Add in whole cents and store the double nearest the exact sum, as a fresh value would be:
+    // adding doubles would carry every earlier rounding into the balance.
+    return QStringLiteral("round(coalesce(%1,0)*100+(%2))/100.0").arg(column, cents);
+}
+
 QString SqliteDialect::beginTransaction() const
 {
     // Take the write lock at once, so that two writers queue on the busy timeout instead of
