@@ -4,6 +4,7 @@
 #include "cli/accountscommands.h"
 #include "cli/cliargs.h"
 #include "cli/dictcommands.h"
+#include "cli/ledgerreports.h"
 #include "cli/openingscommands.h"
 #include "cli/operatorscommands.h"
 #include "cli/printcommands.h"
@@ -33,6 +34,8 @@ int runCommand(const CliArgs &args, QTextStream &out, QTextStream &err)
             return runOperatorsCommand(args, out, err);
         if (args.group() == QLatin1String("vouchers"))
             return runVouchersCommand(args, out, err);
+        if (args.group() == QLatin1String("ledger"))
+            return runLedgerReport(args, out, err);
         if (args.group() == QLatin1String("print"))
             return runPrintCommand(args, out, err);
         err << "未知的命令组：" << args.group() << '\n';
