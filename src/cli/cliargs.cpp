@@ -165,13 +165,28 @@ const QList<CliCommand> &CliArgs::commands()
         {"period", "status", {}, {}},
 
         {"ledger", "balances", {}, {number("--year"), number("--month")}},
+        {"ledger", "trial-balance", {}, {number("--year"), number("--month"), number("--level")}},
+        {"ledger", "summary", {}, {text("--from"), text("--to"), text("--reviewed"),
+                                   text("--posted"), number("--number-from"),
+                                   number("--number-to")}},
+        {"ledger", "detail", {}, {number("--year"), number("--from"), number("--to"),
+                                  text("--account"), text("--account-to"), flagged("--unposted")}},
+        {"ledger", "journal", {}, {number("--year"), number("--from"), number("--to"),
+                                   text("--account"), flagged("--expanded"),
+                                   flagged("--unposted")}},
+        {"ledger", "general", {}, {number("--year"), number("--from"), number("--to"),
+                                   text("--account"), text("--account-to"), number("--level")}},
+        {"ledger", "figure", {}, {number("--year"), number("--from"), number("--to")}},
 
         // The families of printable lists are checked by the print group; each takes the
         // options of its condition dialog.
         {"print", AnyCommand, {}, {text("--out"), number("--template"), repeated("--var"),
                                    number("--level"), text("--czy"), text("--from"),
                                    text("--to"), number("--year"), number("--month"),
-                                   number("--number")}},
+                                   number("--number"), text("--account"), text("--account-to"),
+                                   flagged("--unposted"), flagged("--expanded"),
+                                   text("--reviewed"), text("--posted"), number("--number-from"),
+                                   number("--number-to")}},
     };
     // clang-format on
     return table;

@@ -4,7 +4,7 @@
 #include "cli/accountscommands.h"
 #include "cli/cliargs.h"
 #include "cli/dictcommands.h"
-#include "cli/ledgercommands.h"
+#include "cli/ledgerreports.h"
 #include "cli/openingscommands.h"
 #include "cli/operatorscommands.h"
 #include "cli/periodcommands.h"
@@ -38,7 +38,7 @@ int runCommand(const CliArgs &args, QTextStream &out, QTextStream &err)
         if (args.group() == QLatin1String("period") && isPostingCommand(args.command()))
             return runPostingCommand(args, out, err);
         if (args.group() == QLatin1String("ledger"))
-            return runLedgerCommand(args, out, err);
+            return runLedgerReport(args, out, err);
         if (args.group() == QLatin1String("print"))
             return runPrintCommand(args, out, err);
         err << "未知的命令组：" << args.group() << '\n';

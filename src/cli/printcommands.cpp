@@ -2,6 +2,8 @@
 
 #include "core/context/oplogquery.h"
 #include "cli/clisession.h"
+#include "cli/ledgerreports.h"
+#include "cli/rowsource.h"
 #include "core/login/openbooks.h"
 #include "core/masterdata/chartofaccounts.h"
 #include "report/reportexport.h"
@@ -28,10 +30,6 @@ constexpr int UsageLogRight = 16;     // bz16 管理上机日志
 const QString NoTemplate = QStringLiteral("没有预设模版，若有需要请与软件开发商联系");
 const QString NoRight = QStringLiteral("您没有使用授权！若需要请与管理员协商");
 
-// The rows of one list, read once the operator is logged in; a refusal when there is nothing
-// to print.
-using RowsBuilder = std::function<Result<RowSet>(const QSqlDatabase &db, const OpenBooks &books)>;
-
 // A list that prints from the command line: its family, the rights of the screens that print
 // it (any one suffices), and how its options become the builder of its rows. `parse` writes
 // the reason to `err` and returns nothing on a usage error.
@@ -42,39 +40,6 @@ struct Printable
     QList<int> rights;
     std::function<std::optional<RowsBuilder>(const CliArgs &args, QTextStream &err)> parse;
 };
-
-std::optional<int> wholeNumber(const CliArgs &args, const QString &name, int low, int high,
-                               std::optional<int> fallback, QTextStream &err)
-{
-    const std::optional<QString> text = args.option(name);
-    if (!text) {
-        if (!fallback)
-            err << QStringLiteral("缺少选项 %1").arg(name) << '\n';
-        return fallback;
-    }
-    bool ok = false;
-    const int value = text->trimmed().toInt(&ok);
-    if (!ok || value < low || value > high) {
-        err << QStringLiteral("%1 应为 %2 到 %3 的整数：%4").arg(name).arg(low).arg(high).arg(*text)
-            << '\n';
-        return std::nullopt;
-    }
-    return value;
-}
-
-std::optional<QDate> dateOption(const CliArgs &args, const QString &name, QTextStream &err,
-                                bool *ok)
-{
-    const std::optional<QString> text = args.option(name);
-    if (!text)
-        return QDate();
-    const QDate date = QDate::fromString(*text, Qt::ISODate);
-    if (!date.isValid()) {
-        err << QStringLiteral("日期格式应为 yyyy-mm-dd：%1").arg(*text) << '\n';
-        *ok = false;
-    }
-    return date;
-}
 
 // 科目字典 as the list screen shows it.
 std::optional<RowsBuilder> chartRows(const CliArgs &args, QTextStream &err)
@@ -135,10 +100,34 @@ const QList<Printable> &printables()
          QStringLiteral("rpt11 记帐凭证 --year 年 --month 月 --number 凭证号"),
          {EnterVouchersRight, QueryVouchersRight},
          voucherRows},
+        {QStringLiteral("rpt04"),
+         QStringLiteral("rpt04 三栏明细帐（全部科目） 同 ledger detail 的选项"),
+         {LedgerReports::LedgerRight},
+         LedgerReports::detail},
+        {QStringLiteral("rpt08"),
+         QStringLiteral("rpt08 三栏明细帐 同 ledger detail 的选项"),
+         {LedgerReports::LedgerRight},
+         LedgerReports::detail},
+        {QStringLiteral("rpt16"),
+         QStringLiteral("rpt16 试算平衡表 同 ledger trial-balance 的选项"),
+         {LedgerReports::ChecksRight},
+         LedgerReports::trialBalance},
+        {QStringLiteral("rpt18"),
+         QStringLiteral("rpt18 总帐 同 ledger general 的选项"),
+         {LedgerReports::LedgerRight},
+         LedgerReports::general},
+        {QStringLiteral("rpt19"),
+         QStringLiteral("rpt19 科目汇总 同 ledger summary 的选项"),
+         {LedgerReports::ChecksRight},
+         LedgerReports::summary},
         {QStringLiteral("rpt61"),
          QStringLiteral("rpt61 科目字典 [--level 级次]"),
          {ChartRight},
          chartRows},
+        {QStringLiteral("rpt62"),
+         QStringLiteral("rpt62 日记帐 同 ledger journal 的选项"),
+         {LedgerReports::LedgerRight},
+         LedgerReports::journal},
         {QStringLiteral("rpt66"),
          QStringLiteral("rpt66 上机日志 [--czy 操作员] [--from yyyy-mm-dd] [--to yyyy-mm-dd]"),
          {UsageLogRight},

@@ -85,9 +85,9 @@ Result<RowSet> GeneralLedger::build(const QSqlDatabase &db, const OpenBooks &boo
         if (request.hideWithoutActivity && !hasTurnover(*row, request.fromMonth, request.toMonth))
             continue;
         const auto known = chart.constFind(row->code);
-        const ChartEntry entry = known != chart.cend()
-                                     ? *known
-                                     : ChartEntry{QString(), Side::Debit, levels.levelOf(row->code)};
+        const ChartEntry entry =
+            known != chart.cend() ? *known
+                                  : ChartEntry{QString(), Side::Debit, levels.levelOf(row->code)};
         if (entry.level > request.level)
             continue;
         const Balances::Opening opening = Balances::openingOf(*row, request.fromMonth, entry.side);
