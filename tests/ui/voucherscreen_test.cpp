@@ -832,7 +832,10 @@ TEST_F(VoucherKeyboardTest, ATypedCodeOrTypedInitialsOpenThePickerOnWhatTheyFind
             category = picker->category();
             shown = shownCodes(picker->tree());
             filter = picker->filterEdit()->text();
-            QTest::keyClick(picker->tree(), c.picked ? Qt::Key_Return : Qt::Key_Escape);
+            // Enter where nothing was found picks nothing; Escape leaves.
+            QTest::keyClick(picker->tree(), Qt::Key_Return);
+            if (!c.picked)
+                QTest::keyClick(picker->tree(), Qt::Key_Escape);
         });
         type(w, QString::fromLatin1(c.typed));
         press(w, Qt::Key_Return);

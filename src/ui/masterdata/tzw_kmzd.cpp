@@ -207,8 +207,16 @@ void Tzw_kmzd::reload(const QString &selectedCode)
             applyFilter(root);
     }
     m_tree->setUpdatesEnabled(true);
-    if (!selectCode(selectedCode) && m_tree->topLevelItemCount() > 0)
-        m_tree->setCurrentItem(m_tree->topLevelItem(0));
+    if (selectCode(selectedCode))
+        return;
+    // The first account shown; a filter that found nothing here leaves nothing current, so that
+    // Enter picks nothing.
+    QTreeWidgetItem *first = nullptr;
+    for (int i = 0; i < m_tree->topLevelItemCount() && !first; ++i) {
+        if (!m_tree->topLevelItem(i)->isHidden())
+            first = m_tree->topLevelItem(i);
+    }
+    m_tree->setCurrentItem(first);
 }
 
 bool Tzw_kmzd::selectCode(const QString &code)
