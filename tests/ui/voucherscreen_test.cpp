@@ -735,6 +735,8 @@ TEST_F(VoucherKeyboardTest, EscapeThreeTimesKeepsAModifiedVoucherOnScreen)
     EXPECT_EQ(asked, QStringLiteral("凭证已修改是否保存  "));
     EXPECT_TRUE(buttons.contains(QStringLiteral("No")));
     EXPECT_TRUE(form->isVisible()) << "Escape on the question stays";
+    EXPECT_EQ(form->grid()->currentIndex(), form->lineModel()->index(0, VoucherLineModel::Debit))
+        << "on the cell it left";
     EXPECT_EQ(form->voucher().mode, Voucher::Mode::New);
     ASSERT_EQ(form->lineModel()->rowCount(), 2);
     EXPECT_EQ(form->voucher().line(0).jfje, Money::fromCents(10000));

@@ -585,6 +585,8 @@ bool Tzw_kjpz::runSave()
 bool Tzw_kjpz::saveBeforeLeaving(const QString &question)
 {
     readHeader();
+    const QModelIndex cell = m_grid->currentIndex();
+    const int row = cell.row(), column = cell.column();
     if (!removeBlankLines())
         return true;
     if (!VoucherService::is_pz_modified(m_voucher))
@@ -598,6 +600,9 @@ bool Tzw_kjpz::saveBeforeLeaving(const QString &question)
     case Answer::Cancel:
         break;
     }
+    // Back to the cell the user left (removing blank lines reset the grid's cursor).
+    if (row >= 0 && row < m_model->rowCount())
+        m_grid->setCurrentIndex(m_model->index(row, column));
     resumeEditing();
     return false;
 }
