@@ -804,6 +804,18 @@ TEST_F(VoucherKeyboardTest, EqualsFillsTheBalancingAmountAndTheLineToolsHaveKeys
     EXPECT_EQ(form->voucher().line(2).dfje, Money::fromCents(7000));
     EXPECT_TRUE(form->voucher().line(2).jfje.isZero());
     EXPECT_TRUE(form->grid()->isEditing());
+
+    // The line keys work from an open editor too, though a line edit has its own use for them.
+    const int lines = form->lineModel()->rowCount();
+    chord(w, Qt::Key_Insert, Qt::ControlModifier); // 增行
+    EXPECT_EQ(form->lineModel()->rowCount(), lines + 1);
+    form->grid()->editCell(2, VoucherLineModel::Credit);
+    ScriptedMessages messages;
+    messages.answer(true);
+    chord(w, Qt::Key_Delete, Qt::ControlModifier); // 删行, asked first
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("是否删除当前分录？  ")});
+    EXPECT_EQ(form->lineModel()->rowCount(), lines);
+    EXPECT_EQ(form->voucher().line(2).itembm, QString()) << "the 1122 line is gone";
 }
 
 TEST_F(VoucherKeyboardTest, ATypedCodeOrTypedInitialsOpenThePickerOnWhatTheyFind)

@@ -267,6 +267,30 @@ void VoucherGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHin
     }
 }
 
+bool VoucherGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    if (!QTableView::edit(index, trigger, event))
+        return false;
+    // The line keys must reach the form's tools through an open editor too.
+    for (QLineEdit *editor :
+         viewport()->findChildren<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly))
+        editor->installEventFilter(this);
+    return true;
+}
+
+bool VoucherGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    // Ctrl+Insert and Ctrl+Delete add and delete lines; a line edit would take them for copying
+    // and deleting a word.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() == Qt::ControlModifier
+            && (key->key() == Qt::Key_Insert || key->key() == Qt::Key_Delete))
+            return true;
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
 void VoucherGrid::focusInEvent(QFocusEvent *event)
 {
     QTableView::focusInEvent(event);

@@ -36,6 +36,7 @@ public:
     void moveToNextCell();
     void moveToPreviousCell();
     bool isEditing() const { return state() == EditingState; }
+    using QTableView::edit;
 
 signals:
     void currentRowChanged(int row);
@@ -48,6 +49,8 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     bool focusNextPrevChild(bool next) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
