@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev
   postgresql postgresql-client
   fonts-noto-cjk xvfb poppler-utils
+  unicode-data
   openssl
 )
 

@@ -721,6 +721,19 @@ TEST_F(VoucherTest, LineToolsAndTotals)
     voucher.swapSides(0);
     voucher.balanceRow(2);
     EXPECT_EQ(voucher.line(2).jfje, m("150"));
+
+    // "=" fills the side asked for, whatever the line held, and clears the other side.
+    fill(voucher, {{QStringLiteral("a"), Cash, "100", "0"},
+                   {QStringLiteral("a"), Bank, "0", "30"},
+                   {QStringLiteral("a"), Receivable, "7", "9"}});
+    voucher.balanceSide(2, false);
+    EXPECT_EQ(voucher.line(2).dfje, m("70"));
+    EXPECT_EQ(voucher.line(2).jfje, Money());
+    EXPECT_EQ(voucher.debitTotal(), voucher.creditTotal());
+    voucher.balanceSide(2, true);
+    EXPECT_EQ(voucher.line(2).jfje, m("-70")) << "the debit side needs a red amount";
+    EXPECT_EQ(voucher.line(2).dfje, Money());
+    EXPECT_EQ(voucher.debitTotal(), voucher.creditTotal());
 }
 
 TEST_F(VoucherTest, ListsShowTheLevelOneNameBeforeSubAccounts)

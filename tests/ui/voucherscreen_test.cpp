@@ -6,6 +6,7 @@
 #include "core/db/sql.h"
 #include "core/masterdata/chartcache.h"
 #include "report/reportexport.h"
+#include "ui/widgets/amountdelegate.h"
 #include "ui/widgets/messages.h"
 #include "ui/app/tmainform.h"
 #include "ui/ledger/tprintform.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSqlQuery>
@@ -34,6 +36,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace {
 
@@ -439,8 +443,9 @@ TEST_F(VoucherScreenTest, TheForeignAmountTimesTheRateGoesToTheLinesSide)
         VoucherLine line;
         line.jfje = c.debit;
         line.dfje = c.credit;
-        Twb2 dialog(line);
+        Twb2 dialog(line, nullptr, QStringLiteral("美元"));
         dialog.show();
+        EXPECT_EQ(dialog.currencyLabel()->text(), QStringLiteral("美元"));
         dialog.rateEdit()->setText(c.rate);
         dialog.foreignEdit()->setText(c.foreign);
         QTest::keyClick(dialog.rateEdit(), Qt::Key_Return);
@@ -590,6 +595,8 @@ TEST_F(VoucherScreenTest, AnAccountKeptByDepartmentAsksForTheDepartment)
     press(w, Qt::Key_Tab);
     QCoreApplication::processEvents();
     EXPECT_EQ(form->voucher().line(0).bmbm, QStringLiteral("01"));
+    EXPECT_EQ(form->grid()->currentIndex(), form->lineModel()->index(0, VoucherLineModel::Debit));
+    EXPECT_TRUE(form->grid()->isEditing()) << "the editor is back over the amount cell";
     auto *department = form->findChild<QPushButton *>(QStringLiteral("bmButton"));
     EXPECT_TRUE(department->isEnabled());
     EXPECT_EQ(department->text(), QStringLiteral("财务部"));
@@ -600,4 +607,293 @@ TEST_F(VoucherScreenTest, AnAccountKeptByDepartmentAsksForTheDepartment)
     press(w, Qt::Key_Tab);
     EXPECT_TRUE(form->voucher().line(0).bmbm.isEmpty());
     EXPECT_FALSE(department->isEnabled());
+}
+
+namespace {
+
+// A key with modifiers as the keyboard sends it, to whatever has the focus: it goes through the
+// shortcut map first, as the user's keys do.
+void chord(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(focused(window), key, modifiers);
+    QCoreApplication::processEvents();
+}
+
+// The accounts the picker shows, by code.
+QStringList shownCodes(QTreeWidget *tree)
+{
+    QStringList codes;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if (!(*it)->isHidden())
+            codes << (*it)->text(0);
+    }
+    return codes;
+}
+
+} // namespace
+
+// Keys only: summary, code, debit, credit, each followed by Enter; the last cell of the last line
+// stays in edit with its amount typed.
+class VoucherKeyboardTest : public VoucherScreenTest
+{
+protected:
+    void enterLine(QWidget *w, const QString &summary, const QString &code, const QString &debit,
+                   const QString &credit, bool last = false)
+    {
+        type(w, summary);
+        press(w, Qt::Key_Return);
+        type(w, code);
+        press(w, Qt::Key_Return);
+        type(w, debit);
+        press(w, Qt::Key_Return);
+        type(w, credit);
+        if (!last)
+            press(w, Qt::Key_Return);
+    }
+
+    QStringList storedLines(int number)
+    {
+        QSqlQuery rows = Sql::exec(db(),
+                                   QStringLiteral("select itembm,pzzy,jfje,dfje from account "
+                                                  "where kjnf=2008 and kjyf=3 and pzbh=? "
+                                                  "order by pzfl"),
+                                   {number});
+        QStringList stored;
+        while (rows.next())
+            stored << QStringLiteral("%1 %2 %3 %4")
+                          .arg(rows.value(0).toString(), rows.value(1).toString(),
+                               Money::fromSqlValue(rows.value(2)).toPlain(),
+                               Money::fromSqlValue(rows.value(3)).toPlain());
+        return stored;
+    }
+};
+
+TEST_F(VoucherKeyboardTest, TheSaveKeysSaveWhileTheLastCellIsInEdit)
+{
+    ScriptedMessages messages;
+    auto form = openForm(1);
+    QWidget *w = form.get();
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {{Qt::Key_S, Qt::AltModifier},
+                                                              {Qt::Key_S, Qt::ControlModifier}};
+    int number = 1;
+    for (const auto &[key, modifiers] : keys) {
+        SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
+        enterLine(w, QStringLiteral("提现"), QStringLiteral("1001"), QStringLiteral("100"), {});
+        // The summary comes down from the line above.
+        enterLine(w, {}, QStringLiteral("1002001"), QStringLiteral("50"), {});
+        enterLine(w, QStringLiteral("收回欠款"), QStringLiteral("1122"), {}, QStringLiteral("150"),
+                  true);
+        ASSERT_TRUE(form->grid()->isEditing());
+        chord(w, key, modifiers);
+        EXPECT_EQ(messages.texts(), QStringList());
+        EXPECT_EQ(storedLines(number),
+                  (QStringList{"1001 提现 100 0", "1002001 提现 50 0", "1122 收回欠款 0 150"}));
+        EXPECT_EQ(form->voucher().mode, Voucher::Mode::New) << "the next voucher is started";
+        EXPECT_EQ(form->numberEdit()->value(), number + 1);
+        EXPECT_EQ(form->grid()->currentIndex(),
+                  form->lineModel()->index(0, VoucherLineModel::Summary));
+        ++number;
+    }
+
+    // PageUp and PageDown move between them, the new voucher asking first.
+    messages.answer(false);
+    chord(w, Qt::Key_PageUp, Qt::NoModifier);
+    EXPECT_EQ(shown(*form), (VoucherKey{2008, 3, 2}));
+    chord(w, Qt::Key_PageUp, Qt::NoModifier);
+    EXPECT_EQ(shown(*form), (VoucherKey{2008, 3, 1}));
+    chord(w, Qt::Key_PageDown, Qt::NoModifier);
+    EXPECT_EQ(shown(*form), (VoucherKey{2008, 3, 2}));
+    EXPECT_TRUE(
+        form->action(QStringLiteral("保存(&S)"))->toolTip().contains(QStringLiteral("Ctrl+S")));
+    EXPECT_TRUE(
+        form->action(QStringLiteral("后一张"))->toolTip().contains(QStringLiteral("PgDown")));
+}
+
+TEST_F(VoucherKeyboardTest, EscapeThreeTimesKeepsAModifiedVoucherOnScreen)
+{
+    auto form = openForm(1);
+    QWidget *w = form.get();
+    enterLine(w, QStringLiteral("提现"), QStringLiteral("1001"), QStringLiteral("100"), {});
+    enterLine(w, {}, QStringLiteral("1002001"), {}, QStringLiteral("100"));
+    form->grid()->editCell(0, VoucherLineModel::Debit);
+    type(w, QStringLiteral("7"));
+
+    QString asked;
+    QStringList buttons;
+    onNextDialog<QMessageBox>([&](QMessageBox *box) {
+        asked = box->text();
+        for (QAbstractButton *button : box->buttons()) {
+            if (box->standardButton(button) == QMessageBox::No)
+                buttons << QStringLiteral("No");
+        }
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    press(w, Qt::Key_Escape); // cancels the cell's edit
+    EXPECT_FALSE(form->grid()->isEditing());
+    press(w, Qt::Key_Escape); // leaves the form: the question
+    QCoreApplication::processEvents();
+    EXPECT_EQ(asked, QStringLiteral("凭证已修改是否保存  "));
+    EXPECT_TRUE(buttons.contains(QStringLiteral("No")));
+    EXPECT_TRUE(form->isVisible()) << "Escape on the question stays";
+    EXPECT_EQ(form->grid()->currentIndex(), form->lineModel()->index(0, VoucherLineModel::Debit))
+        << "on the cell it left";
+    EXPECT_EQ(form->voucher().mode, Voucher::Mode::New);
+    ASSERT_EQ(form->lineModel()->rowCount(), 2);
+    EXPECT_EQ(form->voucher().line(0).jfje, Money::fromCents(10000));
+    EXPECT_EQ(form->voucher().line(1).dfje, Money::fromCents(10000));
+    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select count(*) from account")).toInt(), 0);
+
+    // Only No drops it.
+    ScriptedMessages messages;
+    messages.cancel();
+    form->close();
+    EXPECT_TRUE(form->isVisible());
+    messages.answer(false);
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select count(*) from account")).toInt(), 0);
+}
+
+TEST_F(VoucherKeyboardTest, ShiftTabFromTheFirstLineReachesTheHeaderFields)
+{
+    auto form = openForm(1);
+    QWidget *w = form.get();
+    ASSERT_TRUE(form->grid()->isEditing());
+    chord(w, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(form->attachmentsEdit()->hasFocus());
+    chord(w, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(form->numberEdit()->hasFocus());
+    chord(w, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(form->dateEdit()->hasFocus());
+
+    // Enter goes the other way, through the header into the first line.
+    press(w, Qt::Key_Return);
+    EXPECT_TRUE(form->numberEdit()->hasFocus());
+    type(w, QStringLiteral("5"));
+    press(w, Qt::Key_Return);
+    EXPECT_TRUE(form->attachmentsEdit()->hasFocus());
+    type(w, QStringLiteral("3"));
+    press(w, Qt::Key_Tab);
+    EXPECT_EQ(form->numberEdit()->value(), 5);
+    EXPECT_EQ(form->attachmentsEdit()->value(), 3);
+    EXPECT_TRUE(form->grid()->isEditing());
+    EXPECT_EQ(form->grid()->currentIndex(), form->lineModel()->index(0, VoucherLineModel::Summary));
+}
+
+TEST_F(VoucherKeyboardTest, EqualsFillsTheBalancingAmountAndTheLineToolsHaveKeys)
+{
+    auto form = openForm(1);
+    QWidget *w = form.get();
+    enterLine(w, QStringLiteral("提现"), QStringLiteral("1001"), QStringLiteral("100"), {});
+    enterLine(w, {}, QStringLiteral("1002001"), {}, QStringLiteral("30"));
+    type(w, QStringLiteral("收回欠款"));
+    press(w, Qt::Key_Return);
+    type(w, QStringLiteral("1122"));
+    press(w, Qt::Key_Return);
+    press(w, Qt::Key_Return);
+    type(w, QStringLiteral("="));
+    EXPECT_EQ(form->voucher().line(2).dfje, Money::fromCents(7000));
+    EXPECT_EQ(form->creditTotalLabel()->text(), QStringLiteral("100"));
+    EXPECT_EQ(form->grid()->currentIndex(), form->lineModel()->index(2, VoucherLineModel::Credit));
+    EXPECT_TRUE(form->grid()->isEditing()) << "the editor stays over the cell";
+
+    chord(w, Qt::Key_T, Qt::ControlModifier); // 对调
+    EXPECT_EQ(form->voucher().line(2).jfje, Money::fromCents(7000));
+    EXPECT_TRUE(form->grid()->isEditing());
+    chord(w, Qt::Key_B, Qt::ControlModifier); // 平衡
+    EXPECT_EQ(form->voucher().line(2).dfje, Money::fromCents(7000));
+    EXPECT_TRUE(form->voucher().line(2).jfje.isZero());
+    EXPECT_TRUE(form->grid()->isEditing());
+
+    // The line keys work from an open editor too, though a line edit has its own use for them.
+    const int lines = form->lineModel()->rowCount();
+    chord(w, Qt::Key_Insert, Qt::ControlModifier); // 增行
+    EXPECT_EQ(form->lineModel()->rowCount(), lines + 1);
+    form->grid()->editCell(2, VoucherLineModel::Credit);
+    ScriptedMessages messages;
+    messages.answer(true);
+    chord(w, Qt::Key_Delete, Qt::ControlModifier); // 删行, asked first
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("是否删除当前分录？  ")});
+    EXPECT_EQ(form->lineModel()->rowCount(), lines);
+    EXPECT_EQ(form->voucher().line(2).itembm, QString()) << "the 1122 line is gone";
+}
+
+TEST_F(VoucherKeyboardTest, ATypedCodeOrTypedInitialsOpenThePickerOnWhatTheyFind)
+{
+    ScriptedMessages messages;
+    struct Case
+    {
+        const char *typed;
+        int category;
+        QStringList shown;
+        const char *picked; // Enter in the tree, or nothing (Escape)
+    };
+    const Case cases[] = {
+        {"5001", 5, {"5001", "5001001", "5001002"}, "5001001"},
+        {"kcxj", 1, {"1001"}, "1001"},
+        {"xssrsr", 0, {}, nullptr},
+    };
+    auto form = openForm(1);
+    QWidget *w = form.get();
+    int row = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        form->grid()->editCell(row, VoucherLineModel::AccountCode);
+        int category = -1;
+        QStringList shown;
+        QString filter;
+        onNextDialog<Tzw_kmzd>([&](Tzw_kmzd *picker) {
+            category = picker->category();
+            shown = shownCodes(picker->tree());
+            filter = picker->filterEdit()->text();
+            // Enter where nothing was found picks nothing; Escape leaves.
+            QTest::keyClick(picker->tree(), Qt::Key_Return);
+            if (!c.picked)
+                QTest::keyClick(picker->tree(), Qt::Key_Escape);
+        });
+        type(w, QString::fromLatin1(c.typed));
+        press(w, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(filter, QString::fromLatin1(c.typed));
+        if (c.category > 0)
+            EXPECT_EQ(category, c.category);
+        if (!c.shown.isEmpty())
+            EXPECT_EQ(shown, c.shown);
+        else
+            EXPECT_TRUE(shown.isEmpty() || !shown.contains(QStringLiteral("1001")));
+        if (c.picked) {
+            EXPECT_EQ(form->voucher().line(row).itembm, QString::fromLatin1(c.picked));
+            EXPECT_EQ(form->grid()->currentIndex(),
+                      form->lineModel()->index(row, VoucherLineModel::Debit));
+        } else {
+            EXPECT_TRUE(form->voucher().line(row).itembm.isEmpty()) << "no stray text in the line";
+            EXPECT_EQ(form->grid()->currentIndex(),
+                      form->lineModel()->index(row, VoucherLineModel::AccountCode));
+        }
+        EXPECT_TRUE(form->grid()->isEditing());
+        ++row;
+    }
+    EXPECT_EQ(messages.texts(), QStringList());
+}
+
+TEST_F(VoucherKeyboardTest, AnEleventhDigitIsRefusedVisiblyAndTheAmountColumnsGrow)
+{
+    auto form = openForm(1);
+    QWidget *w = form.get();
+    form->grid()->editCell(0, VoucherLineModel::Debit);
+    type(w, QStringLiteral("1234567890"));
+    auto *editor = qobject_cast<AmountEdit *>(QApplication::focusWidget());
+    ASSERT_TRUE(editor);
+    EXPECT_FALSE(editor->isRefusing());
+    type(w, QStringLiteral("1"));
+    EXPECT_TRUE(editor->isRefusing());
+    EXPECT_EQ(editor->text(), QStringLiteral("1234567890"));
+    type(w, QStringLiteral(".5"));
+    EXPECT_FALSE(editor->isRefusing()) << "a key it takes clears the signal";
+
+    const int narrow = form->grid()->columnWidth(VoucherLineModel::Debit);
+    form->resize(form->width() + 400, form->height());
+    QCoreApplication::processEvents();
+    EXPECT_GT(form->grid()->columnWidth(VoucherLineModel::Debit), narrow);
+    EXPECT_GT(form->grid()->columnWidth(VoucherLineModel::Credit), narrow);
 }

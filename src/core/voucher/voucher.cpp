@@ -91,6 +91,17 @@ void Voucher::balanceRow(int row)
     setLine(row, line);
 }
 
+void Voucher::balanceSide(int row, bool debit)
+{
+    VoucherLine line = m_lines.at(row);
+    const Money otherDebits = debitTotal() - line.jfje;
+    const Money otherCredits = creditTotal() - line.dfje;
+    line.jfje = debit ? otherCredits - otherDebits : Money();
+    line.dfje = debit ? Money() : otherDebits - otherCredits;
+    if (line.jfje != m_lines.at(row).jfje || line.dfje != m_lines.at(row).dfje)
+        setLine(row, line);
+}
+
 Money Voucher::debitTotal() const
 {
     Money sum;

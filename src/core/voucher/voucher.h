@@ -136,6 +136,10 @@ public:
     // 平衡: clears the line's amounts, then puts the difference of all other lines on the side
     // that balances the voucher.
     void balanceRow(int row);
+    // "=" in an amount cell: the line's amount on that side becomes what balances the voucher
+    // against all other lines (negative when that side already carries too much), and its
+    // other side is cleared.
+    void balanceSide(int row, bool debit);
     // Sums over the lines shown (the totals line).
     Money debitTotal() const;
     Money creditTotal() const;

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -38,6 +39,13 @@ Tzw_kmzd::Tzw_kmzd(QWidget *parent)
     m_tabs->setExpanding(false);
     m_tabs->setDrawBase(false);
     connect(m_tabs, &QTabBar::currentChanged, this, [this] { reload(QString()); });
+
+    m_filter = new QLineEdit(this);
+    m_filter->setObjectName(QStringLiteral("filterEdit"));
+    m_filter->setPlaceholderText(QStringLiteral("科目编码或名称拼音首字母"));
+    m_filter->setClearButtonEnabled(true);
+    m_filter->installEventFilter(this);
+    connect(m_filter, &QLineEdit::textEdited, this, &Tzw_kmzd::filterChanged);
 
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("DBTreeView1"));
@@ -85,6 +93,8 @@ Tzw_kmzd::Tzw_kmzd(QWidget *parent)
 
     auto *left = new QVBoxLayout;
     left->setSpacing(0);
+    left->addWidget(m_filter);
+    left->addSpacing(4);
     left->addWidget(m_tabs);
     left->addWidget(m_tree, 1);
 
@@ -96,10 +106,11 @@ Tzw_kmzd::Tzw_kmzd(QWidget *parent)
     resize(760, 560);
 }
 
-void Tzw_kmzd::Execute(int formMode, QWidget *parent)
+void Tzw_kmzd::Execute(int formMode, QWidget *parent, const QString &typed)
 {
     AppContext.FormMode = formMode;
     Tzw_kmzd dialog(parent);
+    dialog.setTyped(typed);
     dialog.exec();
 }
 
@@ -121,8 +132,37 @@ void Tzw_kmzd::showEvent(QShowEvent *event)
     m_mode = AppContext.FormMode;
     AppContext.PickedCode.clear();
     AppContext.PickedName.clear();
-    reload(QString());
+    m_filter->setVisible(m_mode != Maintain);
+    m_filter->setText(m_typed);
+    m_chart.clear();
+    if (m_mode != Maintain) {
+        try {
+            m_chart = chart().upToLevel(6);
+        } catch (const DbError &error) {
+            ShowInfo(error.message());
+        }
+    }
+    filterChanged();
     m_tree->setFocus();
+}
+
+void Tzw_kmzd::filterChanged()
+{
+    m_match = matchTypedAccount(m_chart, m_filter->text());
+    if (m_match.category > 0 && m_match.category != category()) {
+        const QSignalBlocker quiet(m_tabs);
+        setCategory(m_match.category);
+    }
+    reload(m_match.first);
+}
+
+bool Tzw_kmzd::applyFilter(QTreeWidgetItem *item)
+{
+    bool shown = m_match.codes.contains(item->text(0));
+    for (int i = 0; i < item->childCount(); ++i)
+        shown = applyFilter(item->child(i)) || shown;
+    item->setHidden(!shown);
+    return shown;
 }
 
 int Tzw_kmzd::category() const
@@ -162,9 +202,21 @@ void Tzw_kmzd::reload(const QString &selectedCode)
     }
     m_tree->addTopLevelItems(roots);
     m_tree->expandAll();
+    if (!m_filter->text().trimmed().isEmpty()) {
+        for (QTreeWidgetItem *root : roots)
+            applyFilter(root);
+    }
     m_tree->setUpdatesEnabled(true);
-    if (!selectCode(selectedCode) && m_tree->topLevelItemCount() > 0)
-        m_tree->setCurrentItem(m_tree->topLevelItem(0));
+    if (selectCode(selectedCode))
+        return;
+    // The first account shown; a filter that found nothing here leaves nothing current, so that
+    // Enter picks nothing.
+    QTreeWidgetItem *first = nullptr;
+    for (int i = 0; i < m_tree->topLevelItemCount() && !first; ++i) {
+        if (!m_tree->topLevelItem(i)->isHidden())
+            first = m_tree->topLevelItem(i);
+    }
+    m_tree->setCurrentItem(first);
 }
 
 bool Tzw_kmzd::selectCode(const QString &code)
@@ -193,6 +245,18 @@ std::optional<AccountRecord> Tzw_kmzd::currentAccount() const
 
 bool Tzw_kmzd::eventFilter(QObject *watched, QEvent *event)
 {
+    // Enter in the filter takes the account found first; Down goes on to the tree.
+    if (watched == m_filter && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            activateCurrent();
+            return true;
+        }
+        if (key == Qt::Key_Down) {
+            m_tree->setFocus();
+            return true;
+        }
+    }
     if (watched == m_tree && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -12,7 +12,7 @@
 
 #include <cmath>
 
-Twb2::Twb2(VoucherLine &line, QWidget *parent)
+Twb2::Twb2(VoucherLine &line, QWidget *parent, const QString &currency)
     : QDialog(parent)
     , m_line(line)
 {
@@ -32,19 +32,23 @@ Twb2::Twb2(VoucherLine &line, QWidget *parent)
     m_home = new QLabel(this);
     m_home->setObjectName(QStringLiteral("bwbLabel"));
     m_home->setMinimumWidth(140);
+    m_currency = new QLabel(currency, this);
+    m_currency->setObjectName(QStringLiteral("wbmcLabel"));
     m_ok = new QPushButton(QStringLiteral("确定"), this);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
 
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(20, 16, 20, 16);
     grid->setVerticalSpacing(10);
-    grid->addWidget(new QLabel(QStringLiteral("汇    率："), this), 0, 0);
-    grid->addWidget(m_rate, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("外币金额："), this), 1, 0);
-    grid->addWidget(m_foreign, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("  本位币："), this), 2, 0);
-    grid->addWidget(m_home, 2, 1);
-    grid->addWidget(m_ok, 3, 1, Qt::AlignRight);
+    grid->addWidget(new QLabel(QStringLiteral("币    种："), this), 0, 0);
+    grid->addWidget(m_currency, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("汇    率："), this), 1, 0);
+    grid->addWidget(m_rate, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("外币金额："), this), 2, 0);
+    grid->addWidget(m_foreign, 2, 1);
+    grid->addWidget(new QLabel(QStringLiteral("  本位币："), this), 3, 0);
+    grid->addWidget(m_home, 3, 1);
+    grid->addWidget(m_ok, 4, 1, Qt::AlignRight);
 
     connect(m_rate, &QLineEdit::editingFinished, this, &Twb2::apply);
     connect(m_foreign, &QLineEdit::editingFinished, this, &Twb2::apply);

@@ -151,7 +151,9 @@ Tzw_kjpz::Tzw_kjpz(QWidget *parent)
         else
             pickAccount(cell.row());
     });
+    connect(m_grid, &VoucherGrid::balanceRequested, this, &Tzw_kjpz::balanceCell);
     m_grid->setEnterHandler([this](const QModelIndex &cell) { return enterPressed(cell); });
+    chainHeader();
     resize(920, 600);
 }
 
@@ -168,28 +170,46 @@ void Tzw_kjpz::buildToolBar()
     m_toolBar = new QToolBar(this);
     m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    const auto add = [this](const QString &caption, void (Tzw_kjpz::*slot)()) {
+    // Every tool has its key, working from anywhere on the form, an open cell editor included;
+    // the tool tip names it. The captions' accelerators (Alt+S for "保存(&S)") are among them.
+    const auto add = [this](const QString &caption, void (Tzw_kjpz::*slot)(),
+                            const QList<QKeySequence> &keys = {}) {
         QAction *action = m_toolBar->addAction(caption);
         action->setObjectName(caption);
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        QStringList names;
+        for (const QKeySequence &key : keys)
+            names << key.toString(QKeySequence::NativeText);
+        const QString plain = QString(caption).remove(QLatin1Char('&'));
+        action->setToolTip(keys.isEmpty() ? plain
+                                          : QStringLiteral("%1 (%2)").arg(
+                                              plain, names.join(QStringLiteral(", "))));
         connect(action, &QAction::triggered, this, [this, slot] { (this->*slot)(); });
         return action;
     };
-    add(QStringLiteral("最前张"), &Tzw_kjpz::firstVoucher);
-    add(QStringLiteral("前一张"), &Tzw_kjpz::previousVoucher);
-    add(QStringLiteral("后一张"), &Tzw_kjpz::nextVoucher);
-    add(QStringLiteral("最后张"), &Tzw_kjpz::lastVoucher);
+    using Keys = QList<QKeySequence>;
+    add(QStringLiteral("最前张"), &Tzw_kjpz::firstVoucher,
+        Keys{QKeySequence(Qt::CTRL | Qt::Key_PageUp)});
+    add(QStringLiteral("前一张"), &Tzw_kjpz::previousVoucher, Keys{QKeySequence(Qt::Key_PageUp)});
+    add(QStringLiteral("后一张"), &Tzw_kjpz::nextVoucher, Keys{QKeySequence(Qt::Key_PageDown)});
+    add(QStringLiteral("最后张"), &Tzw_kjpz::lastVoucher,
+        Keys{QKeySequence(Qt::CTRL | Qt::Key_PageDown)});
     m_toolBar->addSeparator();
-    add(QStringLiteral("增行"), &Tzw_kjpz::addLine);
-    add(QStringLiteral("删行"), &Tzw_kjpz::deleteLine);
-    add(QStringLiteral("对调"), &Tzw_kjpz::swapSides);
-    add(QStringLiteral("平衡"), &Tzw_kjpz::balanceLine);
+    // Insert in the grid adds a line above the current one; the tool appends one.
+    add(QStringLiteral("增行"), &Tzw_kjpz::addLine, Keys{QKeySequence(Qt::CTRL | Qt::Key_Insert)});
+    add(QStringLiteral("删行"), &Tzw_kjpz::deleteLine,
+        Keys{QKeySequence(Qt::CTRL | Qt::Key_Delete)});
+    add(QStringLiteral("对调"), &Tzw_kjpz::swapSides, Keys{QKeySequence(Qt::CTRL | Qt::Key_T)});
+    add(QStringLiteral("平衡"), &Tzw_kjpz::balanceLine, Keys{QKeySequence(Qt::CTRL | Qt::Key_B)});
     m_toolBar->addSeparator();
-    add(QStringLiteral("新增(&A)"), &Tzw_kjpz::newVoucher);
-    QAction *save = m_toolBar->addAction(QStringLiteral("保存(&S)"));
-    save->setObjectName(save->text());
-    connect(save, &QAction::triggered, this, [this] { saveVoucher(); });
-    add(QStringLiteral("删除"), &Tzw_kjpz::deleteVoucher);
-    add(QStringLiteral("打印(&P)"), &Tzw_kjpz::printVoucher);
+    add(QStringLiteral("新增(&A)"), &Tzw_kjpz::newVoucher,
+        Keys{QKeySequence(Qt::ALT | Qt::Key_A), QKeySequence(Qt::CTRL | Qt::Key_N)});
+    add(QStringLiteral("保存(&S)"), &Tzw_kjpz::saveTool,
+        Keys{QKeySequence(Qt::ALT | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::Key_S)});
+    add(QStringLiteral("删除"), &Tzw_kjpz::deleteVoucher, Keys{QKeySequence(Qt::CTRL | Qt::Key_D)});
+    add(QStringLiteral("打印(&P)"), &Tzw_kjpz::printVoucher,
+        Keys{QKeySequence(Qt::ALT | Qt::Key_P), QKeySequence(Qt::CTRL | Qt::Key_P)});
     m_toolBar->addSeparator();
     QAction *reviewAction = add(QStringLiteral("复核"), &Tzw_kjpz::review);
     reviewAction->setVisible(m_mode == 3);
@@ -245,6 +265,14 @@ void Tzw_kjpz::buildHeader(QVBoxLayout *layout)
     row->addWidget(new QLabel(QStringLiteral("附件数"), this));
     row->addWidget(m_attachments);
     layout->addLayout(row);
+}
+
+void Tzw_kjpz::chainHeader()
+{
+    // The date first: a new date may propose another number. Then the lines.
+    setTabOrder(m_date, m_number);
+    setTabOrder(m_number, m_attachments);
+    setTabOrder(m_attachments, m_grid);
 }
 
 void Tzw_kjpz::buildFooter(QVBoxLayout *layout)
@@ -557,22 +585,33 @@ bool Tzw_kjpz::runSave()
 bool Tzw_kjpz::saveBeforeLeaving(const QString &question)
 {
     readHeader();
+    const QModelIndex cell = m_grid->currentIndex();
+    const int row = cell.row(), column = cell.column();
     if (!removeBlankLines())
         return true;
     if (!VoucherService::is_pz_modified(m_voucher))
         return true;
-    if (!ConfirmYesDefault(question))
+    // Only the No button drops the changes; Escape or closing the question stays here.
+    switch (ConfirmYesNoCancel(question)) {
+    case Answer::Yes:
+        return runSave();
+    case Answer::No:
         return true;
-    return runSave();
+    case Answer::Cancel:
+        break;
+    }
+    // Back to the cell the user left (removing blank lines reset the grid's cursor).
+    if (row >= 0 && row < m_model->rowCount())
+        m_grid->setCurrentIndex(m_model->index(row, column));
+    resumeEditing();
+    return false;
 }
 
 // 0 最前张, 1 前一张, 2 后一张, 3 最后张.
 void Tzw_kjpz::navigate(int button)
 {
-    if (!saveBeforeLeaving(VoucherMessages::AskSave)) {
-        m_grid->setFocus();
+    if (!saveBeforeLeaving(VoucherMessages::AskSave))
         return;
-    }
     const bool stored = m_voucher.mode == Voucher::Mode::Stored;
     const int year = stored ? m_voucher.loadedKey.year : m_date->date().year();
     const int month = stored ? m_voucher.loadedKey.month : m_date->date().month();
@@ -654,7 +693,7 @@ void Tzw_kjpz::swapSides()
         return;
     m_voucher.swapSides(row);
     m_model->lineChanged(row);
-    m_grid->setFocus();
+    resumeEditing();
 }
 
 void Tzw_kjpz::balanceLine()
@@ -665,7 +704,29 @@ void Tzw_kjpz::balanceLine()
         return;
     m_voucher.balanceRow(row);
     m_model->lineChanged(row);
+    resumeEditing();
+}
+
+void Tzw_kjpz::balanceCell(const QModelIndex &cell)
+{
+    if (!cell.isValid())
+        return;
+    m_grid->finishEditing();
+    m_voucher.balanceSide(cell.row(), cell.column() == VoucherLineModel::Debit);
+    m_model->lineChanged(cell.row());
+    focusGrid(cell.row(), cell.column());
+}
+
+void Tzw_kjpz::resumeEditing()
+{
+    // An editor still open has kept the keyboard (no dialog came up): what is typed there stays.
+    if (m_grid->isEditing())
+        return;
     m_grid->setFocus();
+    const QModelIndex cell = m_grid->currentIndex();
+    if (cell.isValid()
+        && (cell.column() == VoucherLineModel::Debit || cell.column() == VoucherLineModel::Credit))
+        m_grid->editCell(cell.row(), cell.column());
 }
 
 void Tzw_kjpz::newVoucher()
@@ -680,6 +741,11 @@ void Tzw_kjpz::newVoucher()
         return;
     }
     ini_input_pz();
+}
+
+void Tzw_kjpz::saveTool()
+{
+    saveVoucher();
 }
 
 bool Tzw_kjpz::saveVoucher()
@@ -794,7 +860,9 @@ void Tzw_kjpz::closeEvent(QCloseEvent *event)
 
 void Tzw_kjpz::keyPressEvent(QKeyEvent *event)
 {
-    // Escape and Enter belong to the grid and the editors, not to the dialog's buttons.
+    // Escape and Enter belong to the grid and the editors, not to the dialog's buttons. An
+    // open cell editor takes Escape itself (it cancels the cell's edit); here it leaves the form,
+    // which asks before it drops anything.
     if (event->key() == Qt::Key_Escape) {
         quit();
         return;
@@ -814,7 +882,8 @@ bool Tzw_kjpz::enterPressed(const QModelIndex &index)
         return true;
     }
     if (index.column() == VoucherLineModel::AccountCode && line.itembm.isEmpty()) {
-        pickAccount(index.row());
+        if (pickAccount(index.row()))
+            m_grid->editCell(index.row(), VoucherLineModel::Debit);
         return true;
     }
     return false;
@@ -840,16 +909,18 @@ void Tzw_kjpz::pickSummary(int row)
     focusGrid(row, VoucherLineModel::Summary);
 }
 
-void Tzw_kjpz::pickAccount(int row)
+bool Tzw_kjpz::pickAccount(int row, const QString &typed)
 {
     if (row < 0)
-        return;
+        return false;
     AppContext.PickedCode.clear();
-    Tzw_kmzd::Execute(Tzw_kmzd::PickLeaf, this);
+    Tzw_kmzd::Execute(Tzw_kmzd::PickLeaf, this, typed);
     AppContext.FormMode = m_mode;
     const QString code = AppContext.PickedCode.trimmed();
-    if (code.isEmpty())
-        return;
+    if (code.isEmpty()) {
+        resumeEditing();
+        return false;
+    }
     VoucherLine line = m_voucher.line(row);
     const bool other = line.itembm != code;
     line.itembm = code;
@@ -858,8 +929,9 @@ void Tzw_kjpz::pickAccount(int row)
     if (other)
         resetLine(row);
     m_model->lineChanged(row);
-    settleAccount(row, true);
-    m_grid->setFocus();
+    const bool leaf = settleAccount(row, true);
+    resumeEditing();
+    return leaf;
 }
 
 void Tzw_kjpz::accountTyped(int row, const QString &previous)
@@ -867,8 +939,18 @@ void Tzw_kjpz::accountTyped(int row, const QString &previous)
     if (row < 0 || row >= m_voucher.lineCount() || m_voucher.line(row).itembm == previous)
         return;
     resetLine(row);
-    if (!m_voucher.line(row).itembm.isEmpty())
-        settleAccount(row, false);
+    const QString typed = m_voucher.line(row).itembm;
+    if (!typed.isEmpty() && !settleAccount(row, false) && m_voucher.line(row).itembm == typed) {
+        // Nothing picked for a text that is no leaf account: the line gets its account back and
+        // the cursor goes back to the code, rather than keeping the text until saving refuses
+        // it.
+        VoucherLine line = m_voucher.line(row);
+        line.itembm = previous;
+        line.kmmc = m_lists.accountName(previous);
+        m_voucher.setLine(row, line);
+        m_model->lineChanged(row);
+        focusGrid(row, VoucherLineModel::AccountCode);
+    }
 }
 
 void Tzw_kjpz::resetLine(int row)
@@ -894,7 +976,7 @@ void Tzw_kjpz::resetLine(int row)
     show_fzhs();
 }
 
-void Tzw_kjpz::settleAccount(int row, bool picked)
+bool Tzw_kjpz::settleAccount(int row, bool picked)
 {
     VoucherLine line = m_voucher.line(row);
     try {
@@ -906,11 +988,12 @@ void Tzw_kjpz::settleAccount(int row, bool picked)
         }
         const CodeLookup account = findAccount(db(), line.itembm);
         if (!account.isLeaf()) {
-            if (picked)
+            if (picked) {
                 ShowInfo(VoucherMessages::NotLeafPicked);
-            else
-                pickAccount(row);
-            return;
+                return false;
+            }
+            // The picker shows what the typed code or initials find.
+            return pickAccount(row, line.itembm);
         }
         if (account.fxFlag == 1) {
             if (line.hl == 0) {
@@ -926,9 +1009,12 @@ void Tzw_kjpz::settleAccount(int row, bool picked)
             pickDepartment(row);
         if (account.projFlag == 1)
             pickProject(row);
+        resumeEditing();
+        return true;
     } catch (const DbError &error) {
         ShowInfo(error.message());
     }
+    return false;
 }
 
 void Tzw_kjpz::editForeignCurrency(int row)
@@ -937,12 +1023,13 @@ void Tzw_kjpz::editForeignCurrency(int row)
         return;
     VoucherLine line = m_voucher.line(row);
     {
-        Twb2 dialog(line, this);
+        Twb2 dialog(line, this, findAccount(db(), line.itembm).currency);
         dialog.exec();
     }
     m_voucher.setLine(row, line);
     m_model->lineChanged(row);
     show_fzhs();
+    resumeEditing();
 }
 
 void Tzw_kjpz::pickDepartment(int row)
@@ -960,6 +1047,7 @@ void Tzw_kjpz::pickDepartment(int row)
     m_voucher.setLine(row, line);
     m_model->lineChanged(row);
     show_fzhs();
+    resumeEditing();
 }
 
 void Tzw_kjpz::pickProject(int row)
@@ -977,4 +1065,5 @@ void Tzw_kjpz::pickProject(int row)
     m_voucher.setLine(row, line);
     m_model->lineChanged(row);
     show_fzhs();
+    resumeEditing();
 }

@@ -12,6 +12,7 @@
 class QAction;
 class QDateEdit;
 class QLabel;
+class QModelIndex;
 class QPushButton;
 class QSpinBox;
 class QToolBar;
@@ -71,7 +72,9 @@ public:
 
     // The pickers of the current line.
     void pickSummary(int row);
-    void pickAccount(int row);
+    // With a typed code or initials the picker shows what they find; true when a leaf
+    // account went into the line.
+    bool pickAccount(int row, const QString &typed = {});
     void pickDepartment(int row);
     void pickProject(int row);
     void editForeignCurrency(int row);
@@ -87,6 +90,7 @@ protected:
 
 private:
     void buildHeader(QVBoxLayout *layout);
+    void chainHeader();
     void buildToolBar();
     void buildFooter(QVBoxLayout *layout);
     void openForm();
@@ -103,12 +107,18 @@ private:
     bool runSave();
     void navigate(int kind);
     void focusGrid(int row = -1, int column = 0);
+    // After a tool or a dialog: the grid gets the keyboard back, an amount cell its editor.
+    void resumeEditing();
+    void balanceCell(const QModelIndex &cell); // "=" in an amount cell
+    void saveTool();
     void focusField(const VoucherCheck &check);
     int currentRow() const;
 
     void accountTyped(int row, const QString &previous);
     void resetLine(int row);
-    void settleAccount(int row, bool picked);
+    // The dialogs a leaf account asks for; false when the code is no leaf account (and, when
+    // typed, nothing was picked for it).
+    bool settleAccount(int row, bool picked);
     bool enterPressed(const QModelIndex &index);
     void dateEdited();
 

@@ -6,12 +6,18 @@
 #include "core/voucher/voucher.h"
 
 #include <QHeaderView>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
 namespace {
 
 constexpr int CodeLength = 20; // account.itembm
+
+// The usual widths of 摘要, 科目编码, 科目名称, 借方金额, 贷方金额, and the share each takes of
+// the width beyond them (in tenths): the amounts grow with the summary.
+constexpr int BaseWidths[] = {200, 120, 200, 150, 150};
+constexpr int GrowthShares[] = {3, 0, 1, 3, 3};
 
 } // namespace
 
@@ -34,6 +40,8 @@ VoucherGrid::VoucherGrid(QWidget *parent)
     m_summaries = new PickCellDelegate(VoucherLine::SummaryMaxLength, true, this);
     m_accounts = new PickCellDelegate(CodeLength, false, this);
     connect(m_amounts, &AmountDelegate::arrowLeft, this, &VoucherGrid::moveByArrow);
+    connect(m_amounts, &AmountDelegate::balanceRequested, this,
+            [this] { emit balanceRequested(currentIndex()); });
     connect(m_summaries, &PickCellDelegate::pickRequested, this, &VoucherGrid::pickRequested);
     connect(m_accounts, &PickCellDelegate::pickRequested, this, &VoucherGrid::pickRequested);
 }
@@ -46,10 +54,33 @@ void VoucherGrid::setLineModel(VoucherLineModel *model)
     setItemDelegateForColumn(VoucherLineModel::AccountCode, m_accounts);
     setItemDelegateForColumn(VoucherLineModel::Debit, m_amounts);
     setItemDelegateForColumn(VoucherLineModel::Credit, m_amounts);
-    const int widths[] = {200, 120, 200, 150, 150};
-    for (int column = 0; column < VoucherLineModel::ColumnCount; ++column)
-        setColumnWidth(column, widths[column]);
-    horizontalHeader()->setSectionResizeMode(VoucherLineModel::Summary, QHeaderView::Stretch);
+    horizontalHeader()->setStretchLastSection(false);
+    fitColumns();
+}
+
+void VoucherGrid::fitColumns()
+{
+    if (!m_model)
+        return;
+    int base = 0;
+    for (int width : BaseWidths)
+        base += width;
+    const int extra = qMax(0, viewport()->width() - base);
+    int given = 0;
+    for (int column = 0; column < VoucherLineModel::ColumnCount; ++column) {
+        // The last column takes what rounding left over, so the columns end at the edge.
+        const int share = column + 1 == VoucherLineModel::ColumnCount
+                              ? extra - given
+                              : extra * GrowthShares[column] / 10;
+        given += share;
+        setColumnWidth(column, BaseWidths[column] + share);
+    }
+}
+
+void VoucherGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    fitColumns();
 }
 
 void VoucherGrid::setEnterHandler(std::function<bool(const QModelIndex &)> handler)
@@ -115,8 +146,12 @@ void VoucherGrid::moveToPreviousCell()
     if (column == VoucherLineModel::AccountName)
         --column;
     if (column < 0) {
-        if (row == 0)
+        if (row == 0) {
+            // Out of the grid, to the header fields before it.
+            finishEditing();
+            QWidget::focusNextPrevChild(false);
             return;
+        }
         column = VoucherLineModel::Credit;
         --row;
     }
@@ -230,6 +265,42 @@ void VoucherGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHin
     default:
         break;
     }
+}
+
+bool VoucherGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    if (!QTableView::edit(index, trigger, event))
+        return false;
+    // The line keys must reach the form's tools through an open editor too.
+    for (QLineEdit *editor :
+         viewport()->findChildren<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly))
+        editor->installEventFilter(this);
+    return true;
+}
+
+bool VoucherGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    // Ctrl+Insert and Ctrl+Delete add and delete lines; a line edit would take them for copying
+    // and deleting a word.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() == Qt::ControlModifier
+            && (key->key() == Qt::Key_Insert || key->key() == Qt::Key_Delete))
+            return true;
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+void VoucherGrid::focusInEvent(QFocusEvent *event)
+{
+    QTableView::focusInEvent(event);
+    if (event->reason() != Qt::TabFocusReason && event->reason() != Qt::BacktabFocusReason)
+        return;
+    const QModelIndex cell = currentIndex();
+    if (cell.isValid())
+        editCell(cell.row(), cell.column());
+    else
+        editCell(0, VoucherLineModel::Summary);
 }
 
 bool VoucherGrid::focusNextPrevChild(bool next)

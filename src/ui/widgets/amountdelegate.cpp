@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QRegularExpressionValidator>
+#include <QToolTip>
 
 namespace {
 
@@ -136,7 +137,12 @@ bool AmountDelegate::eventFilter(QObject *object, QEvent *event)
 {
     auto *editor = qobject_cast<AmountEdit *>(object);
     if (editor && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
+        const auto *keyEvent = static_cast<QKeyEvent *>(event);
+        const int key = keyEvent->key();
+        if (keyEvent->text() == QStringLiteral("=")) {
+            emit balanceRequested();
+            return true;
+        }
         if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left
             || key == Qt::Key_Right) {
             emit commitData(editor);
@@ -157,6 +163,27 @@ AmountEdit::AmountEdit(QWidget *parent)
     // Ten digits before the point and two after: what the twelve positions hold.
     setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("^-?\\d{0,10}(\\.\\d{0,2})?$")), this));
+    connect(this, &QLineEdit::inputRejected, this, &AmountEdit::refuse);
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        if (m_refusing) {
+            m_refusing = false;
+            QToolTip::hideText();
+            update();
+        }
+    });
+}
+
+QString AmountEdit::refusalText()
+{
+    return QStringLiteral("金额最多十位整数、两位小数");
+}
+
+void AmountEdit::refuse()
+{
+    m_refusing = true;
+    QApplication::beep();
+    QToolTip::showText(mapToGlobal(QPoint(0, height())), refusalText(), this);
+    update();
 }
 
 std::optional<Money> AmountEdit::amount() const
@@ -192,6 +219,11 @@ void AmountEdit::paintEvent(QPaintEvent *event)
         painter.setPen(QPen(palette().color(QPalette::Text), 1));
         painter.drawLine(width() - 2, 3, width() - 2, height() - 4);
     }
-    painter.setPen(QPen(ThousandsLine, 1));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    if (m_refusing) {
+        painter.setPen(QPen(NegativeText, 2));
+        painter.drawRect(rect().adjusted(1, 1, -1, -1));
+    } else {
+        painter.setPen(QPen(ThousandsLine, 1));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
 }

@@ -40,6 +40,8 @@ public:
 signals:
     // An arrow key left the editor; the view moves on in that direction.
     void arrowLeft(int key) const;
+    // "=" was typed: the view fills the cell with the amount that balances.
+    void balanceRequested() const;
 
 protected:
     bool eventFilter(QObject *object, QEvent *event) override;
@@ -62,6 +64,16 @@ public:
     // The largest amount the twelve positions hold.
     static constexpr qint64 MaxCents = 999'999'999'999LL;
 
+    // A key the amount cannot take (an eleventh digit, a third decimal, a letter) was refused
+    // and not yet followed by one it took; the editor shows it with a red frame and a tip.
+    bool isRefusing() const { return m_refusing; }
+    static QString refusalText();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    void refuse();
+
+    bool m_refusing = false;
 };

@@ -70,6 +70,27 @@ bool ConfirmYesDefault(const QString &text)
     return ask(QStringLiteral("confirmYes"), text, QMessageBox::Yes);
 }
 
+Answer ConfirmYesNoCancel(const QString &text)
+{
+    if (script) {
+        script->record(QStringLiteral("confirmYesCancel"), ConfirmCaption, text);
+        return script->nextChoice();
+    }
+    QMessageBox box(QMessageBox::Question, ConfirmCaption, text,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                    QApplication::activeWindow());
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
+}
+
 bool ConfirmWarning(const QString &text, const QString &caption)
 {
     if (script) {
@@ -165,7 +186,12 @@ ScriptedMessages *ScriptedMessages::active()
 
 void ScriptedMessages::answer(bool yes)
 {
-    m_answers.append(yes);
+    m_answers.append(yes ? Answer::Yes : Answer::No);
+}
+
+void ScriptedMessages::cancel()
+{
+    m_answers.append(Answer::Cancel);
 }
 
 void ScriptedMessages::answerText(const QString &text)
@@ -197,9 +223,14 @@ void ScriptedMessages::record(const QString &kind, const QString &caption, const
 
 bool ScriptedMessages::nextAnswer()
 {
+    return nextChoice() == Answer::Yes;
+}
+
+Answer ScriptedMessages::nextChoice()
+{
     if (m_answers.isEmpty()) {
         ++m_unanswered;
-        return false;
+        return Answer::No;
     }
     return m_answers.takeFirst();
 }

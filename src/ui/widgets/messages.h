@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 // The only way screens speak to the user. In tests a ScriptedMessages object records every
@@ -17,6 +18,11 @@ void ShowInfo(const QString &text);
 bool ConfirmNoDefault(const QString &text);
 // The same with Yes as the default button.
 bool ConfirmYesDefault(const QString &text);
+// The answer to a question that may also be put aside.
+enum class Answer : quint8 { Yes, No, Cancel };
+// Question with caption "操作确认", Yes, No and Cancel; Yes is the default button. Escape and
+// closing the box answer Cancel, so that only the No button itself answers No.
+Answer ConfirmYesNoCancel(const QString &text);
 // Warning box with its own caption, Yes and No; Yes is the default button. True on Yes.
 bool ConfirmWarning(const QString &text, const QString &caption);
 // "您没有使用授权！若需要请与管理员协商"
@@ -43,7 +49,8 @@ class ScriptedMessages
 public:
     struct Message
     {
-        QString kind; // "info", "confirmNo", "confirmYes", "warning", "okCancel", "message",
+        QString kind; // "info", "confirmNo", "confirmYes", "confirmYesCancel", "warning",
+                      // "okCancel", "message",
                       // "saveFile", "openFile", "text"
         QString caption;
         QString text;
@@ -56,6 +63,9 @@ public:
 
     // Queues the answer to the next question; an unscripted question is answered No.
     void answer(bool yes);
+    // Queues Cancel (Escape) as the answer to the next question; a question without Cancel
+    // takes it as No.
+    void cancel();
     // Queues the text the next file or text prompt returns.
     void answerText(const QString &text);
 
@@ -67,11 +77,12 @@ public:
     static ScriptedMessages *active();
     void record(const QString &kind, const QString &caption, const QString &text);
     bool nextAnswer();
+    Answer nextChoice();
     QString nextText();
 
 private:
     QList<Message> m_messages;
-    QList<bool> m_answers;
+    QList<Answer> m_answers;
     QStringList m_texts;
     int m_unanswered = 0;
 };
