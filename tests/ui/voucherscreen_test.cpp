@@ -855,12 +855,14 @@ TEST_F(VoucherKeyboardTest, ATypedCodeOrTypedInitialsOpenThePickerOnWhatTheyFind
         press(w, Qt::Key_Return);
         QCoreApplication::processEvents();
         EXPECT_EQ(filter, QString::fromLatin1(c.typed));
-        if (c.category > 0)
+        if (c.category > 0) {
             EXPECT_EQ(category, c.category);
-        if (!c.shown.isEmpty())
+        }
+        if (!c.shown.isEmpty()) {
             EXPECT_EQ(shown, c.shown);
-        else
+        } else {
             EXPECT_TRUE(shown.isEmpty() || !shown.contains(QStringLiteral("1001")));
+        }
         if (c.picked) {
             EXPECT_EQ(form->voucher().line(row).itembm, QString::fromLatin1(c.picked));
             EXPECT_EQ(form->grid()->currentIndex(),
