@@ -7,6 +7,7 @@
 #include "cli/openingscommands.h"
 #include "cli/operatorscommands.h"
 #include "cli/printcommands.h"
+#include "cli/reviewcommands.h"
 #include "cli/setscommands.h"
 #include "cli/voucherscommands.h"
 #include "core/db/dberror.h"
@@ -33,6 +34,12 @@ int runCommand(const CliArgs &args, QTextStream &out, QTextStream &err)
             return runOperatorsCommand(args, out, err);
         if (args.group() == QLatin1String("vouchers"))
             return runVouchersCommand(args, out, err);
+        if (args.group() == QLatin1String("period")) {
+            const QString &command = args.command();
+            if (command == QLatin1String("review") || command == QLatin1String("unreview")
+                || command == QLatin1String("renumber"))
+                return runPeriodReviewCommand(args, out, err);
+        }
         if (args.group() == QLatin1String("print"))
             return runPrintCommand(args, out, err);
         err << "未知的命令组：" << args.group() << '\n';
