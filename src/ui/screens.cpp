@@ -4,6 +4,7 @@
 #include "ui/login/loginscreens.h"
 #include "ui/masterdata/chartscreens.h"
 #include "ui/masterdata/dictionaryscreens.h"
+#include "ui/period/reviewscreens.h"
 #include "ui/voucher/voucherscreens.h"
 
 void registerScreens(Frame &frame)
@@ -12,5 +13,6 @@ void registerScreens(Frame &frame)
     registerChartScreens(frame);
     registerDictionaryScreens(frame);
     registerVoucherScreens(frame);
+    registerReviewScreens(frame);
     registerFrameScreens(frame);
 }

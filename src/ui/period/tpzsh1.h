@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QSpinBox;
+
+// 选择月份: the month of the review list and whether it lists unreviewed vouchers only. 确定
+// refuses a month before the opening period, then shows the review list (one instance) read for
+// that month and closes. Opened non-modal from the menu, modal from the list's 查询条件.
+class Tpzsh1 : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit Tpzsh1(QWidget *parent = nullptr);
+
+    QSpinBox *yearEdit() const { return m_year; }
+    QComboBox *monthEdit() const { return m_month; }
+    QCheckBox *onlyUnreviewedBox() const { return m_onlyUnreviewed; }
+
+    void confirm(); // 确定
+    // Centres the window on the screen.
+    void centre();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QSpinBox *m_year = nullptr;
+    QComboBox *m_month = nullptr;
+    QCheckBox *m_onlyUnreviewed = nullptr;
+};
