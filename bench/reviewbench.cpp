@@ -129,9 +129,11 @@ int main(int argc, char *argv[])
         Tpzsh list;
         list.readList(2024, 5, false);
         list.show();
-        QCoreApplication::processEvents();
-        std::printf("review list of %d lines, first screen shown: %.0f ms\n",
-                    list.model()->rowCount(), msSince(timer));
+        list.grab(); // paints the first screen
+        std::printf("review list, first screen shown: %.0f ms\n", msSince(timer));
+        list.finishReading();
+        std::printf("review list, all %d lines read into it: %.0f ms\n", list.model()->rowCount(),
+                    msSince(timer));
         if (shot > 0 && shot + 1 < args.size())
             list.grab().save(args.at(shot + 1));
     }

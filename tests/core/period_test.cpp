@@ -263,6 +263,20 @@ TEST_F(PeriodTest, TheListShowsUnpostedLinesAndReviewedOnesStayAsTheyAre)
     const QStringList byWang = {QStringLiteral("王五"), QStringLiteral("王五")};
     EXPECT_EQ(reviewers(), (QMap<int, QStringList>{{1, byWang}, {2, {Zhang, Zhang}}, {3, byWang}}));
 
+    // Read in pages, the list is the same; a batch review reads what is left first.
+    ReviewList paged = service.startList(2024, 5, false);
+    service.readMore(paged, 3);
+    EXPECT_FALSE(paged.complete);
+    service.readMore(paged, 3);
+    EXPECT_TRUE(paged.complete);
+    ASSERT_EQ(paged.lines.size(), all.lines.size());
+    for (qsizetype i = 0; i < all.lines.size(); ++i)
+        EXPECT_EQ(paged.lines[i].storedKey, all.lines[i].storedKey);
+    Sql::exec(db(), QStringLiteral("update account set fhbz=0, fh='' where pzbh=2"));
+    paged = service.startList(2024, 5, false);
+    service.readMore(paged, 1);
+    EXPECT_EQ(service.batchReview(paged, {})->reviewedLines, 2);
+
     EXPECT_EQ(service.checkMonth(2024, 2).message(), ReviewMessages::BeforeStart);
     EXPECT_EQ(service.checkMonth(2023, 12).message(), ReviewMessages::BeforeStart);
     EXPECT_TRUE(service.checkMonth(2024, 3).ok());
@@ -307,6 +321,24 @@ TEST_F(PeriodTest, BatchReviewLeavesWhatAnotherWorkstationChangedMeanwhile)
     const QStringList byWang = {QStringLiteral("王五"), QStringLiteral("王五")};
     EXPECT_EQ(reviewers(),
               (QMap<int, QStringList>{{1, byZhang}, {3, none}, {4, byWang}, {5, byZhang}}));
+}
+
+// A voucher deleted meanwhile, with nothing else written into the month, is found too.
+TEST_F(PeriodTest, BatchReviewLeavesAVoucherDeletedMeanwhile)
+{
+    for (int n = 1; n <= 3; ++n)
+        saveVoucher(db(), n, Li);
+    const ReviewService service(db(), reviewer(Zhang));
+    const ReviewList shown = service.readList(2024, 5, true);
+    DbConnection other(QStringLiteral("other-workstation"), m_books.settings(), m_set.code);
+    VoucherService otherService(other.db(), entrySession(Li));
+    ASSERT_TRUE(otherService.deleteVoucher(otherService.ini_modified_pz({2024, 5, 2})).ok());
+
+    const Result<BatchReviewOutcome> outcome = service.batchReview(shown, {});
+    ASSERT_TRUE(outcome.ok()) << qPrintable(outcome.message());
+    EXPECT_EQ(outcome->changedVouchers, QList<int>{2});
+    EXPECT_EQ(outcome->reviewedLines, 4);
+    EXPECT_EQ(reviewers(), (QMap<int, QStringList>{{1, {Zhang, Zhang}}, {3, {Zhang, Zhang}}}));
 }
 
 // The single review of the entry screen refuses in its order, re-checks inside its transaction

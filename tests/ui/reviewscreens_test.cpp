@@ -244,6 +244,24 @@ TEST_F(ReviewScreenTest, BatchReviewLeavesOwnVouchersAndTellsSo)
     EXPECT_EQ(reviewers(), (QStringList{"1:-", "2:-", "3:-", "4:张三"}));
 }
 
+// A long list shows its first lines at once and fills in while the window waits; a batch review
+// works on all of it.
+TEST_F(ReviewScreenTest, ALongListFillsInAndIsReviewedWhole)
+{
+    for (int number = 5; number <= 160; ++number)
+        storeVoucher(number, "张三");
+    Tpzsh *list = openList(2008, 3, false);
+    ASSERT_NE(list, nullptr);
+    list->readList(2008, 3, false);
+    EXPECT_EQ(list->model()->rowCount(), 200);
+    EXPECT_TRUE(QTest::qWaitFor([list] { return list->model()->rowCount() == 320; }));
+    ScriptedMessages messages;
+    list->findChild<QPushButton *>(QStringLiteral("btnBatch"))->click();
+    EXPECT_EQ(
+        Sql::scalar(db(), QStringLiteral("select count(*) from account where fh='李四'")).toInt(),
+        318); // all but 李四's own voucher 4
+}
+
 TEST_F(ReviewScreenTest, UnreviewAndRenumberFromTheMenu)
 {
     ScriptedMessages messages;

@@ -9,9 +9,12 @@
 #include "core/voucher/voucherlists.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QMap>
+#include <QSet>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -35,6 +38,13 @@ QDate dateOf(const QVariant &value)
 {
     if (value.isNull())
         return {};
+    // SQLite hands the stored text over; reading its date part is much cheaper than parsing a
+    // date-time, and a month's list holds many lines.
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString();
+        if (text.size() >= 10)
+            return QDate(text.left(4).toInt(), text.mid(5, 2).toInt(), text.mid(8, 2).toInt());
+    }
     const QDateTime dateTime = value.toDateTime();
     if (dateTime.isValid())
         return dateTime.date();
@@ -146,7 +156,7 @@ ReviewSession ReviewSession::fromAppContext()
     return session;
 }
 
-RowSet ReviewList::rows(const VoucherLists &names) const
+RowSet ReviewList::rows(const VoucherLists &names, int first) const
 {
     // The grid's columns first, in its order; the others for the print and scripts.
     // clang-format off
@@ -161,7 +171,8 @@ RowSet ReviewList::rows(const VoucherLists &names) const
     };
     // clang-format on
     RowSet set(columns);
-    for (const VoucherLine &line : lines) {
+    for (qsizetype i = first; i < lines.size(); ++i) {
+        const VoucherLine &line = lines.at(i);
         set.appendRow({line.rq,
                        line.pzbh,
                        line.itembm,
@@ -214,23 +225,54 @@ Status ReviewService::checkMonth(int year, int month) const
 
 ReviewList ReviewService::readList(int year, int month, bool onlyUnreviewed) const
 {
+    ReviewList list = startList(year, month, onlyUnreviewed);
+    readMore(list, std::numeric_limits<int>::max());
+    return list;
+}
+
+ReviewList ReviewService::startList(int year, int month, bool onlyUnreviewed) const
+{
     ReviewList list;
     list.year = year;
     list.month = month;
     list.onlyUnreviewed = onlyUnreviewed;
-    QSqlQuery query = Sql::exec(m_db,
-                                QStringLiteral("select %1 from account where jzbz=0 and fhbz <= ? "
-                                               "and kjnf=? and kjyf=? order by kjnf,kjyf,pzbh,pzfl")
-                                    .arg(ListColumns),
-                                {onlyUnreviewed ? 0 : 1, year, month});
-    while (query.next())
-        list.lines.append(listLine(query));
+    // Read before the lines: a change committed in between makes the list look older than it
+    // is, never newer.
+    list.version = lockCount(year, month);
     return list;
 }
 
-Result<BatchReviewOutcome> ReviewService::batchReview(const ReviewList &shown,
-                                                      const VoucherAsk &ask) const
+void ReviewService::readMore(ReviewList &list, int limit) const
 {
+    if (list.complete)
+        return;
+    const VoucherLine *last = list.lines.isEmpty() ? nullptr : &list.lines.last();
+    QSqlQuery query = Sql::exec(
+        m_db,
+        QStringLiteral("select %1 from account where jzbz=0 and fhbz <= ? and kjnf=? and kjyf=? "
+                       "and (pzbh>? or (pzbh=? and pzfl>?)) order by kjnf,kjyf,pzbh,pzfl limit ?")
+            .arg(ListColumns),
+        {list.onlyUnreviewed ? 0 : 1, list.year, list.month, last ? last->pzbh : -1,
+         last ? last->pzbh : -1, last ? last->pzfl : -1, limit});
+    int read = 0;
+    while (query.next()) {
+        list.lines.append(listLine(query));
+        ++read;
+    }
+    list.complete = read < limit;
+}
+
+qint64 ReviewService::lockCount(int year, int month) const
+{
+    return Sql::scalar(m_db,
+                       QStringLiteral("select saves from pz_numbering where kjnf=? and kjyf=?"),
+                       {year, month})
+        .toLongLong();
+}
+
+Result<BatchReviewOutcome> ReviewService::batchReview(ReviewList shown, const VoucherAsk &ask) const
+{
+    readMore(shown, std::numeric_limits<int>::max());
     if (Status month = checkMonth(shown.year, shown.month); !month)
         return Refusal{month.message()};
     // The checks and their line numbers are over the list as the user sees it.
@@ -259,14 +301,13 @@ BatchReviewOutcome ReviewService::writeBatch(const ReviewList &shown) const
     Transaction transaction(m_db);
     // Saving into the month and posting it wait until the review is written.
     PeriodLock::take(m_db, shown.year, shown.month);
-    const QMap<int, QList<VoucherLine>> now =
-        byVoucher(readList(shown.year, shown.month, shown.onlyUnreviewed).lines);
     const QMap<int, QList<VoucherLine>> seen = byVoucher(shown.lines);
+    const QSet<int> changed = changedSince(shown, seen);
 
     BatchReviewOutcome outcome;
     QList<int> numbers;
     for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
-        if (!sameLines(it.value(), now.value(it.key()))) {
+        if (changed.contains(it.key())) {
             outcome.changedVouchers.append(it.key());
             continue;
         }
@@ -309,6 +350,38 @@ BatchReviewOutcome ReviewService::writeBatch(const ReviewList &shown) const
         throw ChangedMeanwhile{};
     transaction.commit();
     return outcome;
+}
+
+// The vouchers of the list that changed since it was read. Every change to a month's lines takes
+// the month's lock, and so counts in its lock count, except deleting a voucher (or moving one out
+// of the month), which only removes lines: when the count moved by this transaction's own lock
+// alone, the lines left per voucher tell every change. Otherwise the lines are compared.
+QSet<int> ReviewService::changedSince(const ReviewList &shown,
+                                      const QMap<int, QList<VoucherLine>> &seen) const
+{
+    QSet<int> changed;
+    if (lockCount(shown.year, shown.month) == shown.version + 1) {
+        QSqlQuery query = Sql::exec(m_db,
+                                    QStringLiteral("select pzbh, count(*) from account where "
+                                                   "jzbz=0 and fhbz <= ? and kjnf=? and kjyf=? "
+                                                   "group by pzbh"),
+                                    {shown.onlyUnreviewed ? 0 : 1, shown.year, shown.month});
+        QHash<int, qsizetype> counts;
+        while (query.next())
+            counts.insert(query.value(0).toInt(), query.value(1).toLongLong());
+        for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
+            if (counts.value(it.key()) != it.value().size())
+                changed.insert(it.key());
+        }
+        return changed;
+    }
+    const QMap<int, QList<VoucherLine>> now =
+        byVoucher(readList(shown.year, shown.month, shown.onlyUnreviewed).lines);
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
+        if (!sameLines(it.value(), now.value(it.key())))
+            changed.insert(it.key());
+    }
+    return changed;
 }
 
 Status ReviewService::reviewVoucher(const Voucher &shown, const VoucherAsk &ask) const

@@ -6,6 +6,8 @@
 #include "core/voucher/voucherservice.h"
 
 #include <QList>
+#include <QMap>
+#include <QSet>
 #include <QSqlDatabase>
 
 struct OpenBooks;
@@ -28,15 +30,20 @@ struct ReviewSession
 
 // The review list of one month as it was read: unposted lines in voucher and line order, only
 // unreviewed ones or reviewed ones too.
+// It may be read in pages, so that a screen shows the first lines of a busy month at once.
 struct ReviewList
 {
     int year = 0;
     int month = 0;
     bool onlyUnreviewed = false;
     QList<VoucherLine> lines;
+    bool complete = false; // every page has been read
+    // The month's lock count (pz_numbering.saves) before the first page was read.
+    qint64 version = 0;
 
-    // The lines as the screen shows and prints them (template "rpt68"), kmmc from `names`.
-    RowSet rows(const VoucherLists &names) const;
+    // The lines from `first` on as the screen shows and prints them (template "rpt68"), kmmc
+    // from `names`.
+    RowSet rows(const VoucherLists &names, int first = 0) const;
 };
 
 // What a batch review did.
@@ -67,11 +74,14 @@ public:
     Status checkMonth(int year, int month) const;
     // The review list of a month (no check of the month: the screen checks it before).
     ReviewList readList(int year, int month, bool onlyUnreviewed) const;
+    // The same in pages: an empty list, then up to `limit` further lines a call.
+    ReviewList startList(int year, int month, bool onlyUnreviewed) const;
+    void readMore(ReviewList &list, int limit) const;
 
-    // 批量审核 over the list shown: the line checks over the whole list (its balance included,
-    // lines numbered across the list), then every line not yet reviewed is reviewed, except the
-    // reviewer's own when the set forbids it. A refusal reviews nothing.
-    Result<BatchReviewOutcome> batchReview(const ReviewList &shown, const VoucherAsk &ask) const;
+    // 批量审核 over the list shown (read to its end first): the line checks over the whole list
+    // (its balance included, lines numbered across the list), then every line not yet reviewed is
+    // reviewed, except the reviewer's own when the set forbids it. A refusal reviews nothing.
+    Result<BatchReviewOutcome> batchReview(ReviewList shown, const VoucherAsk &ask) const;
 
     // 复核 of one stored voucher as the entry screen shows it (unchanged since it was loaded):
     // posted, already reviewed, own voucher, line checks, in this order.
@@ -83,6 +93,9 @@ public:
 
 private:
     BatchReviewOutcome writeBatch(const ReviewList &shown) const;
+    qint64 lockCount(int year, int month) const;
+    QSet<int> changedSince(const ReviewList &shown,
+                           const QMap<int, QList<VoucherLine>> &seen) const;
 
     QSqlDatabase m_db;
     ReviewSession m_session;

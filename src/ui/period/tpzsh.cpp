@@ -14,7 +14,10 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <limits>
 
 Tpzsh::Tpzsh(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
@@ -52,7 +55,7 @@ Tpzsh::Tpzsh(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_grid, 1);
     layout->addLayout(buttons);
-    resize(860, 520);
+    resize(900, 520);
 }
 
 ReviewService Tpzsh::service() const
@@ -60,19 +63,46 @@ ReviewService Tpzsh::service() const
     return ReviewService(Tdm1::current().ADOConnection1(), ReviewSession::fromAppContext());
 }
 
+namespace {
+
+// Lines read before the window shows them, and further lines read at a time afterwards.
+constexpr int FirstPage = 200;
+constexpr int NextPage = 5000;
+
+} // namespace
+
 void Tpzsh::readList(int year, int month, bool onlyUnreviewed)
 {
     const QSqlDatabase db = Tdm1::current().ADOConnection1();
     m_names.load(db, AppContext.LevelLen1);
-    m_list = service().readList(year, month, onlyUnreviewed);
+    m_list = service().startList(year, month, onlyUnreviewed);
+    service().readMore(m_list, FirstPage);
     m_model->setRowSet(m_list.rows(m_names));
     for (int column = ReviewListModel::ShownColumns; column < m_model->columnCount(); ++column)
         m_grid->setColumnHidden(column, true);
-    const int widths[ReviewListModel::ShownColumns] = {84, 56, 84, 180, 180, 40, 100, 100, 70};
+    const int widths[ReviewListModel::ShownColumns] = {84, 56, 84, 170, 160, 40, 100, 100, 70};
     for (int column = 0; column < ReviewListModel::ShownColumns; ++column)
         m_grid->setColumnWidth(column, widths[column]);
     if (m_model->rowCount() > 0)
         m_grid->setCurrentIndex(m_model->index(0, 0));
+    if (!m_list.complete)
+        QTimer::singleShot(0, this, [this] { readPage(NextPage); });
+}
+
+void Tpzsh::readPage(int limit)
+{
+    if (m_list.complete)
+        return;
+    const int first = int(m_list.lines.size());
+    service().readMore(m_list, limit);
+    m_model->appendRows(m_list.rows(m_names, first));
+    if (!m_list.complete && limit < std::numeric_limits<int>::max())
+        QTimer::singleShot(0, this, [this] { readPage(NextPage); });
+}
+
+void Tpzsh::finishReading()
+{
+    readPage(std::numeric_limits<int>::max());
 }
 
 void Tpzsh::reread(int number)
@@ -80,6 +110,7 @@ void Tpzsh::reread(int number)
     // The grid is not repainted row by row while the list is read again.
     m_grid->setUpdatesEnabled(false);
     readList(m_list.year, m_list.month, m_list.onlyUnreviewed);
+    finishReading(); // the cursor goes back to the voucher wherever it stands
     for (int row = 0; number != 0 && row < m_list.lines.size(); ++row) {
         if (m_list.lines.at(row).pzbh == number && m_list.lines.at(row).pzfl == 1) {
             m_grid->setCurrentIndex(m_model->index(row, 0));
@@ -92,6 +123,7 @@ void Tpzsh::reread(int number)
 
 void Tpzsh::batchReview()
 {
+    finishReading();
     const Result<BatchReviewOutcome> outcome = service().batchReview(m_list, ConfirmNoDefault);
     if (!outcome) {
         ShowInfo(outcome.message());
@@ -126,6 +158,7 @@ void Tpzsh::reviewOne()
 
 void Tpzsh::print()
 {
+    finishReading();
     // The template reads the raw values, not the grid's formatted ones.
     RowSetModel rows(m_model->rowSet());
     AppContext.PrintTemplate = QStringLiteral("rpt68");

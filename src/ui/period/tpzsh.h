@@ -19,8 +19,11 @@ class Tpzsh : public QWidget
 public:
     explicit Tpzsh(QWidget *parent = nullptr);
 
-    // Reads the list of the month again and puts the cursor on the first row.
+    // Reads the list of the month again and puts the cursor on the first row. The first lines
+    // show at once; the others follow while the event loop runs, or when a button needs them.
     void readList(int year, int month, bool onlyUnreviewed);
+    // Reads the lines not read yet.
+    void finishReading();
     const ReviewList &list() const { return m_list; }
     QTableView *grid() const { return m_grid; }
     ReviewListModel *model() const { return m_model; }
@@ -38,6 +41,7 @@ private:
     // Re-reads the same month and puts the cursor on the first line of voucher `number`, or on
     // the first row when it is gone.
     void reread(int number = 0);
+    void readPage(int limit);
 
     ReviewList m_list;
     VoucherLists m_names;
