@@ -7,11 +7,19 @@
 #include "ui/app/frame.h"
 #include "ui/app/syspublicui.h"
 #include "ui/period/tcppzh.h"
+#include "ui/period/tpzsh.h"
 #include "ui/period/tpzsh1.h"
 #include "ui/voucher/tzw_kjpz.h"
 #include "ui/widgets/messages.h"
 
 namespace {
+
+// The review list of a month, in the one window (created when none is open).
+void showReviewList(Frame &frame, int year, int month, bool onlyUnreviewed)
+{
+    QWidget *list = frame.showOpenOnce(QStringLiteral("pzsh"), [] { return new Tpzsh; });
+    static_cast<Tpzsh *>(list)->readList(year, month, onlyUnreviewed);
+}
 
 ReviewService reviewService()
 {
@@ -61,8 +69,12 @@ void registerReviewScreens(Frame &frame)
     Tzw_kjpz::reviewVoucher = reviewShownVoucher;
     frame.setScreen(QStringLiteral("mnPzFuhe"), [&frame] {
         const bool wasOpen = FormExists(QStringLiteral("pzsh1"));
-        auto *selection = static_cast<Tpzsh1 *>(
-            frame.showOpenOnce(QStringLiteral("pzsh1"), [] { return new Tpzsh1; }));
+        auto *selection =
+            static_cast<Tpzsh1 *>(frame.showOpenOnce(QStringLiteral("pzsh1"), [&frame] {
+                return new Tpzsh1([&frame](int year, int month, bool onlyUnreviewed) {
+                    showReviewList(frame, year, month, onlyUnreviewed);
+                });
+            }));
         if (!wasOpen)
             selection->centre();
     });

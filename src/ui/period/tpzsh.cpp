@@ -168,7 +168,9 @@ void Tpzsh::print()
 
 void Tpzsh::askCondition()
 {
-    Tpzsh1 dialog(this);
+    Tpzsh1 dialog(
+        [this](int year, int month, bool onlyUnreviewed) { readList(year, month, onlyUnreviewed); },
+        this);
     dialog.exec();
 }
 

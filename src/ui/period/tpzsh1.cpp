@@ -3,9 +3,6 @@
 #include "core/context/appcontext.h"
 #include "core/context/tdm1.h"
 #include "core/period/review.h"
-#include "ui/app/frame.h"
-#include "ui/app/syspublicui.h"
-#include "ui/period/tpzsh.h"
 #include "ui/widgets/messages.h"
 
 #include <QCheckBox>
@@ -19,26 +16,9 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-namespace {
-
-// The review list, created when none is open.
-Tpzsh *reviewList()
-{
-    const QString name = QStringLiteral("pzsh");
-    if (Frame *frame = Frame::current())
-        return static_cast<Tpzsh *>(frame->showOpenOnce(name, [] { return new Tpzsh; }));
-    if (auto *open = qobject_cast<Tpzsh *>(FindForm(name)))
-        return open;
-    auto *list = new Tpzsh;
-    list->setAttribute(Qt::WA_DeleteOnClose);
-    list->show();
-    return list;
-}
-
-} // namespace
-
-Tpzsh1::Tpzsh1(QWidget *parent)
+Tpzsh1::Tpzsh1(ShowList showList, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint)
+    , m_showList(std::move(showList))
 {
     setObjectName(QStringLiteral("pzsh1"));
     setWindowTitle(QStringLiteral("选择月份"));
@@ -101,7 +81,7 @@ void Tpzsh1::confirm()
         ShowInfo(valid.message());
         return;
     }
-    reviewList()->readList(year, month, m_onlyUnreviewed->isChecked());
+    m_showList(year, month, m_onlyUnreviewed->isChecked());
     if (isModal())
         accept();
     else

@@ -2,19 +2,24 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QSpinBox;
 
 // 选择月份: the month of the review list and whether it lists unreviewed vouchers only. 确定
-// refuses a month before the opening period, then shows the review list (one instance) read for
-// that month and closes. Opened non-modal from the menu, modal from the list's 查询条件.
+// refuses a month before the opening period, then hands the choice on (the caller shows the
+// review list read for that month) and closes. Opened non-modal from the menu, modal from the
+// list's 查询条件.
 class Tpzsh1 : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit Tpzsh1(QWidget *parent = nullptr);
+    using ShowList = std::function<void(int year, int month, bool onlyUnreviewed)>;
+
+    explicit Tpzsh1(ShowList showList, QWidget *parent = nullptr);
 
     QSpinBox *yearEdit() const { return m_year; }
     QComboBox *monthEdit() const { return m_month; }
@@ -31,4 +36,5 @@ private:
     QSpinBox *m_year = nullptr;
     QComboBox *m_month = nullptr;
     QCheckBox *m_onlyUnreviewed = nullptr;
+    ShowList m_showList;
 };
