@@ -308,7 +308,13 @@ TEST_F(PeriodTest, BatchReviewLeavesWhatAnotherWorkstationChangedMeanwhile)
         return second;
     }());
     ASSERT_TRUE(otherService.save_pz(changed, {}).ok());
-    Sql::exec(other.db(), QStringLiteral("update account set jzbz=1, jz='王五' where pzbh=4"));
+    {
+        // Posting, as every writer of a month's lines but deleting, takes the month's lock.
+        Transaction posting(other.db());
+        PeriodLock::take(other.db(), 2024, 5);
+        Sql::exec(other.db(), QStringLiteral("update account set jzbz=1, jz='王五' where pzbh=4"));
+        posting.commit();
+    }
 
     const Result<BatchReviewOutcome> outcome = service.batchReview(shown, {});
     ASSERT_TRUE(outcome.ok()) << qPrintable(outcome.message());
