@@ -159,6 +159,12 @@ const QList<CliCommand> &CliArgs::commands()
         {"vouchers", "list", {}, {number("--year"), number("--month")}},
         {"vouchers", "show", {}, {}},
         {"vouchers", "delete", {}, {flagged("--yes")}},
+        {"vouchers", "review", {}, {flagged("--yes")}},
+
+        {"period", "review", {}, {number("--year"), number("--month"),
+                                  flagged("--only-unreviewed"), flagged("--yes")}},
+        {"period", "unreview", {}, {flagged("--yes")}},
+        {"period", "renumber", {}, {flagged("--yes")}},
 
         {"period", "post", {}, {}},
         {"period", "unpost", {}, {flagged("--yes")}},

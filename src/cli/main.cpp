@@ -9,6 +9,7 @@
 #include "cli/operatorscommands.h"
 #include "cli/periodcommands.h"
 #include "cli/printcommands.h"
+#include "cli/reviewcommands.h"
 #include "cli/setscommands.h"
 #include "cli/voucherscommands.h"
 #include "core/db/dberror.h"
@@ -35,8 +36,9 @@ int runCommand(const CliArgs &args, QTextStream &out, QTextStream &err)
             return runOperatorsCommand(args, out, err);
         if (args.group() == QLatin1String("vouchers"))
             return runVouchersCommand(args, out, err);
-        if (args.group() == QLatin1String("period") && isPostingCommand(args.command()))
-            return runPostingCommand(args, out, err);
+        if (args.group() == QLatin1String("period"))
+            return isPostingCommand(args.command()) ? runPostingCommand(args, out, err)
+                                                    : runPeriodReviewCommand(args, out, err);
         if (args.group() == QLatin1String("ledger"))
             return runLedgerReport(args, out, err);
         if (args.group() == QLatin1String("print"))

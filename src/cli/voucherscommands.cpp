@@ -3,6 +3,7 @@
 #include "core/context/syspublic.h"
 #include "cli/clisession.h"
 #include "core/common/csvreader.h"
+#include "core/period/review.h"
 #include "core/voucher/voucherlists.h"
 #include "core/voucher/voucherservice.h"
 
@@ -13,6 +14,7 @@ namespace {
 
 constexpr int EnterVouchersRight = 1; // bz1 凭证录入
 constexpr int QueryVouchersRight = 2; // bz2 凭证查询
+constexpr int ReviewRight = 3;        // bz3 凭证复核
 const QString EnteredLogText = QStringLiteral("进入录入凭证");
 
 int usage(QTextStream &err)
@@ -20,7 +22,8 @@ int usage(QTextStream &err)
     err << "用法：lanx-cli vouchers add --date 日期 [--number 凭证号] [--attachments 附件数] "
            "[--yes] --line \"摘要|科目|借方|贷方[|部门|项目|外币|汇率]\" ... | import 文件 [--yes] "
            "| "
-           "list --year 年 --month 月 | show 年 月 号 | delete 年 月 号 --yes\n";
+           "list --year 年 --month 月 | show 年 月 号 | delete 年 月 号 --yes | review 年 月 号 "
+           "[--yes]\n";
     return ExitUsage;
 }
 
@@ -344,6 +347,26 @@ int deleteVoucher(CliSession &session, const CliArgs &args, QTextStream &out, QT
     return ExitOk;
 }
 
+// The 复核 of the entry screen on a stored voucher, as the logged-in operator.
+int reviewVoucher(CliSession &session, const CliArgs &args, QTextStream &out, QTextStream &err)
+{
+    const std::optional<VoucherKey> key = keyOf(args);
+    if (!key)
+        return usage(err);
+    WriteOpLog(ReviewMessages::LogEnter);
+    const Voucher voucher = serviceOf(session).ini_modified_pz(*key);
+    if (voucher.lineCount() == 0)
+        return refused(
+            err,
+            QStringLiteral("凭证不存在：%1-%2 %3").arg(key->year).arg(key->month).arg(key->number));
+    const ReviewService service(session.set(), ReviewSession::fromBooks(session.books()));
+    if (const Status reviewed = service.reviewVoucher(voucher, answers(args)); !reviewed)
+        return refused(err, reviewed.message());
+    printKeyHeader(out);
+    out << key->year << '\t' << key->month << '\t' << key->number << '\n';
+    return ExitOk;
+}
+
 } // namespace
 
 int runVouchersCommand(const CliArgs &args, QTextStream &out, QTextStream &err)
@@ -352,14 +375,17 @@ int runVouchersCommand(const CliArgs &args, QTextStream &out, QTextStream &err)
     const bool writes = command == QLatin1String("add") || command == QLatin1String("import")
                         || command == QLatin1String("delete");
     const bool reads = command == QLatin1String("list") || command == QLatin1String("show");
-    if (!writes && !reads) {
+    const bool reviews = command == QLatin1String("review");
+    if (!writes && !reads && !reviews) {
         err << "未知的命令：vouchers " << command << '\n';
         return ExitUsage;
     }
     CliSession session(args);
-    if (const int status = session.logIn(err, writes ? EnterVouchersRight : QueryVouchersRight);
-        status != ExitOk)
+    const int right = reviews ? ReviewRight : writes ? EnterVouchersRight : QueryVouchersRight;
+    if (const int status = session.logIn(err, right); status != ExitOk)
         return status;
+    if (reviews)
+        return reviewVoucher(session, args, out, err);
     if (command == QLatin1String("add"))
         return addVoucher(session, args, out, err);
     if (command == QLatin1String("import"))

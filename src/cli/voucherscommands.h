@@ -10,6 +10,7 @@
 //                   list --year Y --month M
 //                   show Y M N
 //                   delete Y M N --yes
+//                   review Y M N [--yes]
 // Vouchers go through the checks, numbering and messages of the voucher entry screen; --yes
 // answers the screen's questions (a foreign amount that does not match its rate, deleting).
 int runVouchersCommand(const CliArgs &args, QTextStream &out, QTextStream &err);

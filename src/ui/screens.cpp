@@ -5,6 +5,7 @@
 #include "ui/masterdata/chartscreens.h"
 #include "ui/masterdata/dictionaryscreens.h"
 #include "ui/period/postingscreens.h"
+#include "ui/period/reviewscreens.h"
 #include "ui/voucher/voucherscreens.h"
 
 void registerScreens(Frame &frame)
@@ -14,5 +15,6 @@ void registerScreens(Frame &frame)
     registerDictionaryScreens(frame);
     registerVoucherScreens(frame);
     registerPostingScreens(frame);
+    registerReviewScreens(frame);
     registerFrameScreens(frame);
 }

@@ -235,6 +235,7 @@ TEST_F(MainFormTest, EveryMenuEntryWritesItsLogText)
     registerScreens(form);
     logIn(form, 1);
     ScriptedMessages messages;
+    messages.answer(false);         // 确认进行反复核吗？
     messages.answer(false);         // 确认进行帐套备份吗？
     messages.answerText(QString()); // the backup file to restore: none
     // Entries that open a modal dialog wait until it closes: leave each one at once.

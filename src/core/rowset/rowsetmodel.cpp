@@ -16,6 +16,17 @@ void RowSetModel::setRowSet(RowSet rows)
     endResetModel();
 }
 
+void RowSetModel::appendRows(const RowSet &more)
+{
+    if (more.rowCount() == 0)
+        return;
+    const int first = m_rows.rowCount();
+    beginInsertRows({}, first, first + more.rowCount() - 1);
+    for (int row = 0; row < more.rowCount(); ++row)
+        m_rows.appendRow(more.row(row));
+    endInsertRows();
+}
+
 int RowSetModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : m_rows.rowCount();

@@ -21,6 +21,8 @@ public:
     const RowSet &rowSet() const { return m_rows; }
     // Replaces every row and column (a model reset).
     void setRowSet(RowSet rows);
+    // Appends the rows of a row set with the same columns (a list read in pages).
+    void appendRows(const RowSet &more);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

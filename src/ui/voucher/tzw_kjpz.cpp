@@ -834,6 +834,7 @@ void Tzw_kjpz::review()
         AppContext.PickedCode = VoucherMessages::Modified;
         ini_modified_pz(m_voucher.loadedKey);
     }
+    m_grid->setFocus();
 }
 
 void Tzw_kjpz::quit()
