@@ -2,7 +2,9 @@
 #include "workstationzone.h"
 
 #include "core/db/dbconnection.h"
+#include "core/db/periodlock.h"
 #include "core/db/sql.h"
+#include "core/db/transaction.h"
 #include "core/voucher/voucherlists.h"
 #include "core/voucher/voucherservice.h"
 
@@ -647,6 +649,33 @@ TEST_F(VoucherTest, ReviewedVouchersCannotBeChangedOrDeleted)
     const Voucher clean = s.ini_modified_pz({2024, 5, 1});
     EXPECT_TRUE(s.deleteVoucher(clean).ok());
     EXPECT_TRUE(rows(QStringLiteral("pzfl"), 2024, 5, 1).isEmpty());
+}
+
+// A reviewer on another workstation has reviewed the voucher under the month's lock and not yet
+// committed: deleting it waits for him and then finds it reviewed, instead of deleting what he
+// reviewed.
+TEST_F(VoucherTest, DeletingWaitsForAReviewUnderwayAndThenRefuses)
+{
+    save(QDate(2024, 5, 3), SimpleRows);
+    const Voucher shown = service().ini_modified_pz({2024, 5, 1});
+    Transaction review(db());
+    PeriodLock::take(db(), 2024, 5);
+    Sql::exec(db(), QStringLiteral("update account set fhbz=1, fh='王五' where kjnf=2024"));
+    std::atomic<bool> started = false;
+    QString refusal = QStringLiteral("(none)");
+    std::thread deleter([&] {
+        DbConnection other(QStringLiteral("deleter"), m_books.settings(), m_set.code);
+        started = true;
+        refusal = VoucherService(other.db(), may2024()).deleteVoucher(shown).message();
+    });
+    while (!started)
+        std::this_thread::yield();
+    // Long enough for the deletion to reach its check while the review is open.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    review.commit();
+    deleter.join();
+    EXPECT_EQ(refusal, VoucherMessages::CannotDelete);
+    EXPECT_EQ(rows(QStringLiteral("fh"), 2024, 5, 1).size(), SimpleRows.size());
 }
 
 TEST_F(VoucherTest, AStaleCopyOfARenumberedVoucherIsNotWrittenBack)

@@ -659,14 +659,25 @@ void VoucherService::writeVoucher(Voucher &voucher, const VoucherCheck &check) c
 
 void VoucherService::writeInTransaction(Voucher &voucher, const VoucherCheck &check) const
 {
+    // A voucher moved to another month leaves its old month too: take that month's lock as well,
+    // the earlier month first, so that two saves moving vouchers both ways cannot deadlock.
+    const VoucherKey &loaded = voucher.loadedKey;
+    const QDate date = voucher.header.date;
+    const bool movesMonth = voucher.mode != Voucher::Mode::New
+                            && (loaded.year != date.year() || loaded.month != date.month());
+    const bool leavesEarlier =
+        std::pair(loaded.year, loaded.month) < std::pair(date.year(), date.month());
+    if (movesMonth && leavesEarlier)
+        PeriodLock::take(m_db, loaded.year, loaded.month);
     const int settled = lockedNumber(voucher.header.number, voucher.header.date);
+    if (movesMonth && !leavesEarlier)
+        PeriodLock::take(m_db, loaded.year, loaded.month);
     if (voucher.mode == Voucher::Mode::New) {
         if (settled > 9999)
             throw SaveRefusal{
                 VoucherCheck::refuse(VoucherMessages::NumberUsed, VoucherField::Number)};
         voucher.header.number = settled;
     } else {
-        const VoucherKey &loaded = voucher.loadedKey;
         QSqlQuery stored = Sql::exec(
             m_db,
             QStringLiteral("select max(fhbz)+max(jzbz), count(*) from account where kjnf=? and "
@@ -900,7 +911,9 @@ Status VoucherService::deleteVoucher(const Voucher &voucher) const
         return Done{};
     const VoucherKey &key = voucher.loadedKey;
     Transaction transaction(m_db);
-    // Another workstation may have reviewed or posted the voucher since it was shown.
+    // Another workstation may have reviewed or posted the voucher since it was shown: under the
+    // month's lock, which review and posting take too, the check below holds until the delete.
+    PeriodLock::take(m_db, key.year, key.month);
     const QVariant flags = Sql::scalar(
         m_db,
         QStringLiteral("select max(fhbz)+max(jzbz) from account where kjnf=? and kjyf=? and "
@@ -917,7 +930,8 @@ Status VoucherService::deleteVoucher(const Voucher &voucher) const
 void VoucherService::removeOrphanCashFlowRows() const
 {
     Sql::exec(m_db,
-              QStringLiteral("delete from xjll_workSheet where kjnf=? and kjyf=? and pzbh not in "
-                             "(select distinct pzbh from account where kjnf=? and kjyf=?)"),
+              QStringLiteral("delete from xjll_workSheet where kjnf=? and kjyf=? and pzbh<>0 and "
+                             "pzbh not in (select distinct pzbh from account where kjnf=? and "
+                             "kjyf=?)"),
               {m_session.curYear, m_session.curMonth, m_session.curYear, m_session.curMonth});
 }
