@@ -131,9 +131,9 @@ TEST_F(LedgerCrossCheckTest, TrialBalanceDetailAndGeneralLedgersAgree)
             if (summary == QStringLiteral("期初余额"))
                 code = generalRows->value(row, QStringLiteral("itembm")).toString();
             else if (summary == QStringLiteral("本月合计"))
-                general.insert(code, yuan(generalRows->value(row, QStringLiteral("ye"))
-                                              .toString()
-                                              .toLatin1()));
+                general.insert(
+                    code,
+                    yuan(generalRows->value(row, QStringLiteral("ye")).toString().toLatin1()));
         }
 
         int moved = 0;

@@ -413,8 +413,18 @@ Money AccountFigure(const QSqlDatabase &db, const QString &code, int year, int f
     default:
         break;
     }
-    const std::optional<YearRow> row = readYearRow(db, year, code);
-    return row ? rowFigure(*row, kind, fromMonth, toMonth, sideOfAccount(db, code)) : Money();
+    // The row and the account's direction in one statement: the statement formulas call this
+    // many thousand times.
+    QSqlQuery query = Sql::exec(db,
+                                QStringLiteral("select i.jhd, %1 from account_ye y left join "
+                                               "iteminfo i on i.itembm=y.itembm where "
+                                               "y.itembm=? and y.kjnf=?")
+                                    .arg(yearColumns(QStringLiteral("y."))),
+                                {code, year});
+    if (!query.next())
+        return {};
+    const Side side = query.value(0).isNull() ? Side::Debit : sideOfJhd(query.value(0).toInt());
+    return rowFigure(readRow(query, 1), kind, fromMonth, toMonth, side);
 }
 
 } // namespace Balances
