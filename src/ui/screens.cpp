@@ -1,6 +1,7 @@
 #include "ui/screens.h"
 
 #include "ui/app/framescreens.h"
+#include "ui/ledger/ledgerscreens.h"
 #include "ui/login/loginscreens.h"
 #include "ui/masterdata/chartscreens.h"
 #include "ui/masterdata/dictionaryscreens.h"
@@ -12,5 +13,6 @@ void registerScreens(Frame &frame)
     registerChartScreens(frame);
     registerDictionaryScreens(frame);
     registerVoucherScreens(frame);
+    registerLedgerScreens(frame);
     registerFrameScreens(frame);
 }
