@@ -90,9 +90,9 @@ TEST(DetailLedgerModel, ShowsWhatThePrintedRowSetHoldsUnderItsColumnNames)
     const RowSet printed = DetailLedger::toRowSet(rows);
     ASSERT_EQ(model.columnCount(), printed.columnCount());
     for (int column = 0; column < model.columnCount(); ++column) {
-        ASSERT_EQ(model.headerData(column, Qt::Horizontal, DetailLedgerModel::ColumnNameRole)
-                      .toString(),
-                  printed.columns().at(column).name);
+        ASSERT_EQ(
+            model.headerData(column, Qt::Horizontal, DetailLedgerModel::ColumnNameRole).toString(),
+            printed.columns().at(column).name);
         for (int row = 0; row < model.rowCount(); ++row)
             EXPECT_EQ(model.index(row, column).data(), printed.value(row, column))
                 << printed.columns().at(column).name.toStdString() << " row " << row;

@@ -55,8 +55,7 @@ QString shown(QTableView *grid, int row, const QString &column)
 QBrush background(QTableView *grid, int row)
 {
     const QModelIndex index = grid->model()->index(row, 0);
-    return static_cast<LedgerCellDelegate *>(grid->itemDelegateForIndex(index))
-        ->background(index);
+    return static_cast<LedgerCellDelegate *>(grid->itemDelegateForIndex(index))->background(index);
 }
 
 } // namespace
@@ -222,22 +221,21 @@ TEST_F(LedgerScreensTest, DetailLedgerPrintsTheSelectedAccountOrAllAndNothingWhe
         int rows = -1;
         QStringList firstCodes;
     };
-    const auto print = [&](const char *button) {
-        Printed printed;
-        WhenShown<Tprintform> preview([&printed](Tprintform *form) {
-            printed.family = form->family();
-            printed.rows = form->rows()->rowCount();
-            const int code = columnOf(form->rows(), QStringLiteral("itembm"));
-            printed.firstCodes << form->rows()->index(0, code).data().toString()
-                               << form->rows()
-                                      ->index(form->rows()->rowCount() - 1, code)
-                                      .data()
-                                      .toString();
-            form->reject();
-        });
-        click(ledger->findChild<QPushButton *>(QString::fromLatin1(button)));
-        return printed;
-    };
+    const auto print =
+        [&](const char *button) {
+            Printed printed;
+            WhenShown<Tprintform> preview([&printed](Tprintform *form) {
+                printed.family = form->family();
+                printed.rows = form->rows()->rowCount();
+                const int code = columnOf(form->rows(), QStringLiteral("itembm"));
+                printed.firstCodes
+                    << form->rows()->index(0, code).data().toString()
+                    << form->rows()->index(form->rows()->rowCount() - 1, code).data().toString();
+                form->reject();
+            });
+            click(ledger->findChild<QPushButton *>(QString::fromLatin1(button)));
+            return printed;
+        };
     const Printed selected = print("btnPrint");
     EXPECT_EQ(selected.family, QStringLiteral("rpt08"));
     EXPECT_EQ(selected.rows, 8);
@@ -396,8 +394,8 @@ TEST_F(LedgerScreensTest, TheTrialBalanceShowsEachAccountUnderBandedHeadersWithS
     // Level 1: 1001, 1002, 5001 and the total row.
     ASSERT_EQ(grid->model()->rowCount(), 4);
     QStringList row;
-    for (const char *column : {"itembm", "kmmc", "qcjf", "qcdf", "bqjf", "bqdf", "qmjf", "qmdf",
-                               "bnjf", "bndf"})
+    for (const char *column :
+         {"itembm", "kmmc", "qcjf", "qcdf", "bqjf", "bqdf", "qmjf", "qmdf", "bnjf", "bndf"})
         row << shown(grid, 0, QString::fromLatin1(column));
     EXPECT_EQ(row, (QStringList{"1001", "库存现金", "1,350.00", "", "40.00", "10.00", "1,380.00",
                                 "", "540.00", "160.00"}));
@@ -448,9 +446,9 @@ TEST_F(LedgerScreensTest, TheGeneralLedgerShadesAlternateAccountBlocks)
             cells << shown(grid, r, QString::fromLatin1(column));
         first << cells.join(u'|');
     }
-    EXPECT_EQ(first, (QStringList{"1001|1月|期初余额|||借|1,000.00",
-                                  "|1月|本月合计|50.00|1,050.00|平|",
-                                  "|1月|本年累计|50.00|1,050.00||"}));
+    EXPECT_EQ(first,
+              (QStringList{"1001|1月|期初余额|||借|1,000.00", "|1月|本月合计|50.00|1,050.00|平|",
+                           "|1月|本年累计|50.00|1,050.00||"}));
     EXPECT_EQ(background(grid, 6), QBrush(Qt::white));
     EXPECT_EQ(background(grid, 7), QToolTip::palette().toolTipBase());
     EXPECT_EQ(background(grid, 14), QBrush(Qt::white));

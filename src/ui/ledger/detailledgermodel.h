@@ -21,8 +21,24 @@ public:
     static constexpr int FetchChunk = 2000;
 
     enum Column {
-        Kjnf, Kjyf, Rq, Pzbh, Pzzy, Itembm, Dfkm, Jfje, Dfje, Wbjf, Wbdf, Hl, Kmmc, KmmcLong,
-        Jhdmc, Ye, Wbye, ColumnCount
+        Kjnf,
+        Kjyf,
+        Rq,
+        Pzbh,
+        Pzzy,
+        Itembm,
+        Dfkm,
+        Jfje,
+        Dfje,
+        Wbjf,
+        Wbdf,
+        Hl,
+        Kmmc,
+        KmmcLong,
+        Jhdmc,
+        Ye,
+        Wbye,
+        ColumnCount
     };
 
     explicit DetailLedgerModel(QObject *parent = nullptr);
@@ -59,6 +75,6 @@ private:
     QString m_filter;
     int m_begin = 0;
     int m_end = 0;
-    int m_loaded = 0; // rows handed to the view so far, from m_begin
+    int m_loaded = 0;        // rows handed to the view so far, from m_begin
     bool m_changing = false; // within a reset or an insertion
 };

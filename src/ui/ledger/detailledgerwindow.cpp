@@ -50,8 +50,8 @@ DetailLedgerWindow::DetailLedgerWindow(const QString &title, QWidget *parent)
     showColumns(m_amountGrid, {"rq", "pzbh", "pzzy", "dfkm", "jfje", "dfje", "jhdmc", "ye"});
     auto *bands = new BandedHeader(this);
     m_foreignGrid = makeGrid("gridForeign", bands);
-    showColumns(m_foreignGrid, {"rq", "pzbh", "pzzy", "dfkm", "hl", "wbjf", "jfje", "wbdf",
-                                "dfje", "jhdmc", "wbye", "ye"});
+    showColumns(m_foreignGrid, {"rq", "pzbh", "pzzy", "dfkm", "hl", "wbjf", "jfje", "wbdf", "dfje",
+                                "jhdmc", "wbye", "ye"});
     bands->setCaption(Column::Pzbh, QStringLiteral("编号"));
     for (int column : {Column::Wbjf, Column::Wbdf, Column::Wbye})
         bands->setCaption(column, QStringLiteral("外币"));
@@ -173,7 +173,7 @@ void DetailLedgerWindow::printRowSet(const RowSet &rows, const QString &family)
     if (rows.rowCount() == 0)
         return;
     RowSetModel printed(rows);
-    printRows(&printed, nullptr, this, family, 2,
-              {{QStringLiteral("会计年度"), m_year->text()},
-               {QStringLiteral("期间"), m_period->text()}});
+    printRows(
+        &printed, nullptr, this, family, 2,
+        {{QStringLiteral("会计年度"), m_year->text()}, {QStringLiteral("期间"), m_period->text()}});
 }

@@ -36,7 +36,7 @@ public:
     QLabel *periodLabel() const { return m_period; }
     QLabel *accountLabel() const { return m_account; }
 
-    void showVoucher(); // 显示凭证: the voucher of the current row
+    void showVoucher();       // 显示凭证: the voucher of the current row
     virtual void print() = 0; // 打印预览
 
 protected:

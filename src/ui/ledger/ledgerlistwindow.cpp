@@ -11,8 +11,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-LedgerListWindow::LedgerListWindow(const QString &title, QString conditionsName,
-                                   QWidget *parent)
+LedgerListWindow::LedgerListWindow(const QString &title, QString conditionsName, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
     , m_conditionsName(std::move(conditionsName))
 {
@@ -27,6 +26,7 @@ LedgerListWindow::LedgerListWindow(const QString &title, QString conditionsName,
     m_grid->verticalHeader()->setDefaultSectionSize(22);
     m_grid->verticalHeader()->hide();
     m_header = new QHBoxLayout;
+    m_header->addStretch();
     m_footer = new QHBoxLayout;
 
     auto *buttons = new QHBoxLayout;
@@ -56,10 +56,12 @@ QLabel *LedgerListWindow::addLabel(const QString &caption, const char *name)
 {
     auto *value = new QLabel(this);
     value->setObjectName(QString::fromLatin1(name));
-    if (m_header->count() > 0)
-        m_header->addSpacing(20);
-    m_header->addWidget(new QLabel(caption, this));
-    m_header->addWidget(value);
+    // Left-aligned, before the closing stretch.
+    int at = m_header->count() - 1;
+    if (at > 0)
+        m_header->insertSpacing(at++, 20);
+    m_header->insertWidget(at++, new QLabel(caption, this));
+    m_header->insertWidget(at, value);
     return value;
 }
 

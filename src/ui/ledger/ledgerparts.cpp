@@ -96,11 +96,10 @@ void formatColumns(QTableView *view, const QStringList &amountColumns, int shadi
             model->headerData(column, Qt::Horizontal, Qt::UserRole + 0x5250).toString();
         const QString format = amountColumns.contains(name, Qt::CaseInsensitive)
                                    ? ReportFormat::Amount
-                                   : name == QLatin1String("rq") ? QStringLiteral("yyyy-MM-dd")
-                                   : name == QLatin1String("hl") ? QStringLiteral("#.######")
-                                                                 : QString();
-        view->setItemDelegateForColumn(column,
-                                       new LedgerCellDelegate(format, shadingColumn, view));
+                               : name == QLatin1String("rq") ? QStringLiteral("yyyy-MM-dd")
+                               : name == QLatin1String("hl") ? QStringLiteral("#.######")
+                                                             : QString();
+        view->setItemDelegateForColumn(column, new LedgerCellDelegate(format, shadingColumn, view));
     }
 }
 
@@ -152,8 +151,8 @@ QSize BandedHeader::sizeHint() const
     return size;
 }
 
-void BandedHeader::paintPart(QPainter *painter, const QRect &rect, const QRect &clip,
-                             int logical, const QString &text) const
+void BandedHeader::paintPart(QPainter *painter, const QRect &rect, const QRect &clip, int logical,
+                             const QString &text) const
 {
     QStyleOptionHeader option;
     initStyleOptionForIndex(&option, logical);
@@ -198,7 +197,8 @@ int columnOf(const QAbstractItemModel *model, const QString &name)
     for (int column = 0; column < model->columnCount(); ++column) {
         if (model->headerData(column, Qt::Horizontal, Qt::UserRole + 0x5250)
                 .toString()
-                .compare(name, Qt::CaseInsensitive) == 0)
+                .compare(name, Qt::CaseInsensitive)
+            == 0)
             return column;
     }
     return -1;
@@ -318,8 +318,7 @@ void CodeRangeFields::pickInto(QLineEdit *edit)
 }
 
 void printRows(QAbstractItemModel *rows, QAbstractItemView *view, QWidget *parent,
-               const QString &family, int kind,
-               const QList<std::pair<QString, QString>> &headers)
+               const QString &family, int kind, const QList<std::pair<QString, QString>> &headers)
 {
     if (!rows || rows->rowCount() == 0)
         return;

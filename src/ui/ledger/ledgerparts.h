@@ -148,8 +148,7 @@ private:
 // Hands the rows to the print preview with a template family, a kind and header texts (caption,
 // value); nothing for an empty list.
 void printRows(QAbstractItemModel *rows, QAbstractItemView *view, QWidget *parent,
-               const QString &family, int kind,
-               const QList<std::pair<QString, QString>> &headers);
+               const QString &family, int kind, const QList<std::pair<QString, QString>> &headers);
 
 class QDialog;
 // 确定 (the default button, running `ok`) and 取消 (closing the dialog) at the dialog's foot.

@@ -40,10 +40,10 @@ void Tmxz::selectAccount(int entry)
     const QString code = m_selector->itemData(entry).toString();
     model()->setAccountFilter(code);
     // An account without a block (只显示有发生) still shows its full name.
-    m_account->setText(model()->filteredCount() > 0
-                           ? model()->row(0).fullName
-                           : AccountFullName(Tdm1::current().ADOConnection1(), code,
-                                             CodeLevels::fromContext()));
+    m_account->setText(
+        model()->filteredCount() > 0
+            ? model()->row(0).fullName
+            : AccountFullName(Tdm1::current().ADOConnection1(), code, CodeLevels::fromContext()));
     if (model()->rowCount() > 0)
         shownGrid()->setCurrentIndex(model()->index(0, DetailLedgerModel::Pzzy));
 }

@@ -42,10 +42,12 @@ void Tphb::layoutColumns()
         header->setCaption(debit, QStringLiteral("借方"));
         header->setCaption(credit, QStringLiteral("贷方"));
         header->addBand({debit, credit}, QString::fromUtf8(bands[band]));
-        grid()->setColumnWidth(debit, 100);
-        grid()->setColumnWidth(credit, 100);
+        grid()->setColumnWidth(debit, 92);
+        grid()->setColumnWidth(credit, 92);
     }
-    grid()->setColumnWidth(columnOf(model(), QStringLiteral("kmmc")), 140);
+    // Room for the ten columns on a screen 1024 pixels wide.
+    grid()->setColumnWidth(columnOf(model(), QStringLiteral("itembm")), 70);
+    grid()->setColumnWidth(columnOf(model(), QStringLiteral("kmmc")), 120);
 }
 
 void Tphb::print()

@@ -40,8 +40,7 @@ void Tphb1::showEvent(QShowEvent *event)
 void Tphb1::run()
 {
     auto rows = TrialBalance::build(Tdm1::current().ADOConnection1(), ledgerBooks(),
-                                    m_period->yearValue(), m_period->fromValue(),
-                                    m_level->value());
+                                    m_period->yearValue(), m_period->fromValue(), m_level->value());
     if (!rows) {
         ShowInfo(rows.message());
         return;
