@@ -202,6 +202,24 @@ TEST_F(LedgerScreensTest, ADetailLedgerOpensFromItsConditionsByKeyboardAndShowsA
     EXPECT_EQ(ledger->accountLabel()->text(), QStringLiteral("1002  银行存款"));
     EXPECT_EQ(ledgerRows(ledger).first(), QStringLiteral("期初余额||||平|"));
     EXPECT_EQ(ledgerRows(ledger).at(1), QStringLiteral("收款2|1001|1,050.00||借|1,050.00"));
+
+    // 外币式 shows the foreign grid: home and foreign amounts under their banded captions.
+    click(ledger->findChild<QPushButton *>(QStringLiteral("btnQuery")));
+    ASSERT_TRUE(conditions->isVisible());
+    EXPECT_EQ(conditions->range()->first()->text(), QStringLiteral("1001")) << "last choice kept";
+    conditions->foreignFormat()->setChecked(true);
+    click(conditions->findChild<QPushButton *>(QStringLiteral("btnOk")));
+    EXPECT_EQ(ledger->shownGrid(), ledger->foreignGrid());
+    const auto *header = static_cast<BandedHeader *>(ledger->foreignGrid()->horizontalHeader());
+    QStringList captions;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (!header->isSectionHidden(logical))
+            captions << (header->bandCaption(logical) + u'/' + header->caption(logical));
+    }
+    EXPECT_EQ(captions, (QStringList{"/日期", "/编号", "/摘要", "/对方科目", "/汇率",
+                                     "借方金额/外币", "借方金额/本位币", "贷方金额/外币",
+                                     "贷方金额/本位币", "/方向", "余额/外币", "余额/本位币"}));
 }
 
 TEST_F(LedgerScreensTest, DetailLedgerPrintsTheSelectedAccountOrAllAndNothingWhenEmpty)
