@@ -63,8 +63,8 @@ void writeSampleLedger()
                            Sql::dateValue(QDate(year, month, 5 + number * 5)),
                            QString::fromUtf8(summaries[number - 1]), code,
                            Money::fromCents(line.debit).toSqlValue(),
-                           Money::fromCents(line.credit).toSqlValue(),
-                           QStringLiteral("管理员"), int(lines.size()), counter});
+                           Money::fromCents(line.credit).toSqlValue(), QStringLiteral("管理员"),
+                           int(lines.size()), counter});
                 // Posting adds a line into its account and every ancestor.
                 for (const QString &target : {code.left(4), code}) {
                     figures[target].jf[month - 1] += Money::fromCents(line.debit);
@@ -85,11 +85,11 @@ void writeSampleLedger()
             columns << QStringLiteral("jf%1").arg(month) << QStringLiteral("df%1").arg(month);
             values << it->jf[month - 1].toSqlValue() << it->df[month - 1].toSqlValue();
         }
-        Sql::exec(db,
-                  QStringLiteral("insert into account_ye (%1) values (%2)")
-                      .arg(columns.join(u','),
-                           QStringLiteral("?,").repeated(columns.size()).chopped(1)),
-                  values);
+        Sql::exec(
+            db,
+            QStringLiteral("insert into account_ye (%1) values (%2)")
+                .arg(columns.join(u','), QStringLiteral("?,").repeated(columns.size()).chopped(1)),
+            values);
     }
 }
 
