@@ -165,6 +165,8 @@ TEST_F(LedgerScreensTest, ADetailLedgerOpensFromItsConditionsByKeyboardAndShowsA
                                  QAbstractItemModelTester::FailureReportingMode::Fatal, ledger);
     EXPECT_FALSE(conditions->isVisible());
     EXPECT_EQ(ledger->windowTitle(), QStringLiteral("三栏明细帐"));
+    EXPECT_TRUE(ledger->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(ledger->pos(), m_form.frameGeometry().topLeft() + QPoint(0, 50));
     EXPECT_EQ(ledger->yearLabel()->text(), QStringLiteral("2008年"));
     EXPECT_EQ(ledger->periodLabel()->text(), QStringLiteral("1月--3月"));
     EXPECT_EQ(ledger->accountLabel()->text(), QStringLiteral("1001  库存现金"));
