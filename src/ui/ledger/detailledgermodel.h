@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ledger/detailledger.h"
+#include "core/rowset/rowsetmodel.h"
 
 #include <QAbstractTableModel>
 
@@ -17,7 +18,7 @@ class DetailLedgerModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    static constexpr int ColumnNameRole = Qt::UserRole + 0x5250; // as RowSetModel
+    static constexpr int ColumnNameRole = RowSetModel::ColumnNameRole;
     static constexpr int FetchChunk = 2000;
 
     enum Column {

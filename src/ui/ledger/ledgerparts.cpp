@@ -1,6 +1,7 @@
 #include "ui/ledger/ledgerparts.h"
 
 #include "core/context/appcontext.h"
+#include "core/rowset/rowsetmodel.h"
 #include "report/reportformat.h"
 #include "ui/app/frame.h"
 #include "ui/app/syspublicui.h"
@@ -93,7 +94,7 @@ void formatColumns(QTableView *view, const QStringList &amountColumns, int shadi
     const QAbstractItemModel *model = view->model();
     for (int column = 0; column < model->columnCount(); ++column) {
         const QString name =
-            model->headerData(column, Qt::Horizontal, Qt::UserRole + 0x5250).toString();
+            model->headerData(column, Qt::Horizontal, RowSetModel::ColumnNameRole).toString();
         const QString format = amountColumns.contains(name, Qt::CaseInsensitive)
                                    ? ReportFormat::Amount
                                : name == QLatin1String("rq") ? QStringLiteral("yyyy-MM-dd")
@@ -195,7 +196,7 @@ void BandedHeader::paintSection(QPainter *painter, const QRect &rect, int logica
 int columnOf(const QAbstractItemModel *model, const QString &name)
 {
     for (int column = 0; column < model->columnCount(); ++column) {
-        if (model->headerData(column, Qt::Horizontal, Qt::UserRole + 0x5250)
+        if (model->headerData(column, Qt::Horizontal, RowSetModel::ColumnNameRole)
                 .toString()
                 .compare(name, Qt::CaseInsensitive)
             == 0)
