@@ -152,8 +152,19 @@ TEST_F(LedgerScreensTest, ADetailLedgerOpensFromItsConditionsByKeyboardAndShowsA
     EXPECT_EQ(conditions->period()->yearValue(), 2008);
     EXPECT_EQ(conditions->period()->fromValue(), 3);
     EXPECT_TRUE(conditions->includeUnposted()->isChecked());
-    QTest::keyClick(conditions->period()->fromMonth(), Qt::Key_Home);
-    // Moving the first month back leaves the last; moving the last before it takes it along.
+    // The months keep first <= last: moving one past the other takes the other along.
+    QComboBox *from = conditions->period()->fromMonth();
+    QComboBox *to = conditions->period()->toMonth();
+    QTest::keyClick(to, Qt::Key_Home);
+    EXPECT_EQ(conditions->period()->fromValue(), 1);
+    QTest::keyClick(from, Qt::Key_End);
+    EXPECT_EQ(conditions->period()->toValue(), 12);
+    QTest::keyClick(from, Qt::Key_Home);
+    EXPECT_EQ(conditions->period()->toValue(), 12);
+    QTest::keyClick(to, Qt::Key_Home);
+    QTest::keyClick(to, Qt::Key_Down);
+    QTest::keyClick(to, Qt::Key_Down);
+    EXPECT_EQ(conditions->period()->fromValue(), 1);
     EXPECT_EQ(conditions->period()->toValue(), 3);
     type(conditions->range()->first(), QStringLiteral("1001"));
     type(conditions->range()->last(), QStringLiteral("1002"));
