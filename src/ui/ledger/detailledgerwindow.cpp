@@ -57,6 +57,16 @@ DetailLedgerWindow::DetailLedgerWindow(const QString &title, QWidget *parent)
         bands->setCaption(column, QStringLiteral("外币"));
     for (int column : {Column::Jfje, Column::Dfje, Column::Ye})
         bands->setCaption(column, QStringLiteral("本位币"));
+    // Twelve columns in 1024 pixels.
+    const std::pair<int, int> widths[] = {{Column::Rq, 80},
+                                          {Column::Pzbh, 44},
+                                          {Column::Pzzy, 130},
+                                          {Column::Dfkm, 80},
+                                          {Column::Hl, 70}};
+    for (const auto &[column, width] : widths)
+        m_foreignGrid->setColumnWidth(column, width);
+    for (int column : {Column::Wbjf, Column::Jfje, Column::Wbdf, Column::Dfje, Column::Wbye})
+        m_foreignGrid->setColumnWidth(column, 90);
     bands->addBand({Column::Wbjf, Column::Jfje}, QStringLiteral("借方金额"));
     bands->addBand({Column::Wbdf, Column::Dfje}, QStringLiteral("贷方金额"));
     bands->addBand({Column::Wbye, Column::Ye}, QStringLiteral("余额"));
