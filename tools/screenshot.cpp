@@ -1,6 +1,8 @@
 // Saves pictures of the program's windows for a look by eye: the main window after the login,
 // the login dialogs, and each window that the menu entries named on the command line open.
-//   lanx-screenshot OUT_DIR [menu-component ...]
+//   lanx-screenshot [--size WxH] [--ledger-sample] OUT_DIR [menu-component ...]
+// --ledger-sample writes a year of posted vouchers into the set and presses 确定 on the ledger
+// conditions dialogs the entries open, so that the ledger windows are pictured with rows.
 // Runs on the platform Qt is given (offscreen or an X server) in a fresh home folder.
 
 #include "core/context/tdm1.h"
@@ -15,6 +17,7 @@
 #include "ui/login/tztxx.h"
 #include "ui/screens.h"
 #include "autologin.h"
+#include "sampleledger.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,8 +44,12 @@ int main(int argc, char *argv[])
         }
         args = args.mid(2);
     }
+    const bool ledgerSample = !args.isEmpty() && args.first() == QLatin1String("--ledger-sample");
+    if (ledgerSample)
+        args = args.mid(1);
     if (args.isEmpty()) {
-        std::fprintf(stderr, "usage: lanx-screenshot [--size WxH] OUT_DIR [menu-component ...]\n");
+        std::fprintf(stderr, "usage: lanx-screenshot [--size WxH] [--ledger-sample] OUT_DIR "
+                             "[menu-component ...]\n");
         return 2;
     }
     const QDir out(args.first());
@@ -85,9 +92,17 @@ int main(int argc, char *argv[])
             }
             app.quit();
         });
+        if (ledgerSample)
+            writeSampleLedger();
         for (const QString &component : args.mid(1)) {
             if (QAction *action = form.action(component))
                 action->trigger();
+            if (!ledgerSample)
+                continue;
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                if (window->isVisible())
+                    runLedgerConditions(window);
+            }
         }
     });
     return app.exec();

@@ -1,6 +1,7 @@
 #include "ui/screens.h"
 
 #include "ui/app/framescreens.h"
+#include "ui/ledger/ledgerscreens.h"
 #include "ui/login/loginscreens.h"
 #include "ui/masterdata/chartscreens.h"
 #include "ui/masterdata/dictionaryscreens.h"
@@ -16,5 +17,6 @@ void registerScreens(Frame &frame)
     registerVoucherScreens(frame);
     registerPostingScreens(frame);
     registerReviewScreens(frame);
+    registerLedgerScreens(frame);
     registerFrameScreens(frame);
 }

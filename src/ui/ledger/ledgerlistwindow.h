@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/rowset/rowset.h"
+
+#include <QWidget>
+
+class QHBoxLayout;
+class QLabel;
+class QTableView;
+class RowSetModel;
+
+// What the general ledger, the trial balance and the account summary windows share: header
+// labels, a read-only grid over the core's row set, and 查询条件 (the kept conditions dialog,
+// modally), 打印预览 and 返回.
+class LedgerListWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    RowSetModel *model() const { return m_model; }
+    QTableView *grid() const { return m_grid; }
+    QLabel *label(const QString &name) const;
+
+    virtual void print() = 0;
+
+protected:
+    LedgerListWindow(const QString &title, QString conditionsName, QWidget *parent);
+
+    // A caption and a value label named `name` in the header line.
+    QLabel *addLabel(const QString &caption, const char *name);
+    // Shows the rows; the grid keeps its column layout from `layoutColumns`.
+    void setRows(RowSet rows);
+    virtual void layoutColumns() = 0;
+    QHBoxLayout *footer() const { return m_footer; }
+
+private:
+    void showConditions();
+
+    QString m_conditionsName;
+    RowSetModel *m_model;
+    QTableView *m_grid;
+    QHBoxLayout *m_header, *m_footer;
+};

@@ -1,0 +1,109 @@
+#include "sampleledger.h"
+
+#include "core/context/appcontext.h"
+#include "core/context/tdm1.h"
+#include "core/db/money.h"
+#include "core/db/sql.h"
+#include "ui/ledger/ledgerparts.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMap>
+#include <QPushButton>
+#include <QWidget>
+
+#include <array>
+
+namespace {
+
+struct Figures
+{
+    Money opening;
+    std::array<Money, 12> jf{}, df{};
+};
+
+struct Posting
+{
+    const char *code;
+    qint64 debit, credit; // cents
+};
+
+} // namespace
+
+void writeSampleLedger()
+{
+    const QSqlDatabase db = Tdm1::current().ADOConnection1();
+    const int year = AppContext.CurYear;
+    Sql::exec(db, QStringLiteral("update ztInfo set qykjyf=1"));
+    AppContext.StartMonth = 1;
+    QMap<QString, Figures> figures;
+    figures[QStringLiteral("1001")].opening = Money::fromCents(200000);
+    figures[QStringLiteral("1002")].opening = Money::fromCents(15000000);
+    figures[QStringLiteral("2211")].opening = Money::fromCents(1000000);
+    for (int month = 1; month <= AppContext.CurMonth; ++month) {
+        const qint64 sale = 500000 + month * 3750;
+        const QList<QList<Posting>> vouchers = {
+            {{"1002", sale, 0}, {"5001001", 0, sale}},
+            {{"1001", 80000, 0}, {"1002", 0, 80000}},
+            {{"2211", 60000, 0}, {"1001", 0, 60000}},
+            {{"1001", 113000, 0}, {"5001001", 0, 100000}, {"2221", 0, 13000}},
+        };
+        const char *const summaries[] = {"销售收款", "提取现金", "发放工资", "现金销售"};
+        for (int number = 1; number <= vouchers.size(); ++number) {
+            const QList<Posting> &lines = vouchers.at(number - 1);
+            for (int position = 1; position <= lines.size(); ++position) {
+                const Posting &line = lines.at(position - 1);
+                const QString code = QString::fromLatin1(line.code);
+                const QString counter = QString::fromLatin1(lines.at(position == 1 ? 1 : 0).code);
+                Sql::exec(db,
+                          QStringLiteral("insert into account (kjnf,kjyf,pzbh,pzfl,rq,pzzy,itembm,"
+                                         "jfje,dfje,wbjf,zd,fjs,fhbz,jzbz,linecount,dfkm) values "
+                                         "(?,?,?,?,?,?,?,?,?,0,?,1,1,1,?,?)"),
+                          {year, month, number, position,
+                           Sql::dateValue(QDate(year, month, 5 + number * 5)),
+                           QString::fromUtf8(summaries[number - 1]), code,
+                           Money::fromCents(line.debit).toSqlValue(),
+                           Money::fromCents(line.credit).toSqlValue(), QStringLiteral("管理员"),
+                           int(lines.size()), counter});
+                // Posting adds a line into its account and every ancestor.
+                for (const QString &target : {code.left(4), code}) {
+                    figures[target].jf[month - 1] += Money::fromCents(line.debit);
+                    figures[target].df[month - 1] += Money::fromCents(line.credit);
+                    if (target == code)
+                        break;
+                }
+            }
+        }
+    }
+    // The fresh set's zero rows make way for the sample's.
+    Sql::exec(db, QStringLiteral("delete from account_ye where kjnf=?"), {year});
+    for (auto it = figures.cbegin(); it != figures.cend(); ++it) {
+        QStringList columns{QStringLiteral("kjnf"), QStringLiteral("itembm"),
+                            QStringLiteral("ncye")};
+        QVariantList values{year, it.key(), it->opening.toSqlValue()};
+        for (int month = 1; month <= 12; ++month) {
+            columns << QStringLiteral("jf%1").arg(month) << QStringLiteral("df%1").arg(month);
+            values << it->jf[month - 1].toSqlValue() << it->df[month - 1].toSqlValue();
+        }
+        Sql::exec(
+            db,
+            QStringLiteral("insert into account_ye (%1) values (%2)")
+                .arg(columns.join(u','), QStringLiteral("?,").repeated(columns.size()).chopped(1)),
+            values);
+    }
+}
+
+void runLedgerConditions(QWidget *dialog)
+{
+    static const QStringList ledgers = {"mxz1", "rjz1", "zflz1", "phb1", "kmhz1"};
+    if (!ledgers.contains(dialog->objectName()))
+        return;
+    if (auto *period = dialog->findChild<PeriodFields *>())
+        period->setMonths(period->toMonth() ? 1 : AppContext.CurMonth, AppContext.CurMonth);
+    if (auto *first = dialog->findChild<QLineEdit *>(QStringLiteral("edCode1")))
+        first->setText(QStringLiteral("1001"));
+    if (auto *expand = dialog->findChild<QCheckBox *>(QStringLiteral("cbExpand")))
+        expand->setChecked(true);
+    if (auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("btnOk")))
+        ok->click();
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+class QWidget;
+
+// A year of sample vouchers for pictures of the ledger windows: the books of the logged-in set
+// are moved to open in January, and each month up to the current one gets four posted vouchers
+// (a sale to the bank, a cash withdrawal, wages paid in cash, a cash sale with tax) with the
+// matching posted figures in account_ye.
+void writeSampleLedger();
+
+// Fills a ledger conditions dialog for the whole year so far and presses 确定; other windows are
+// left alone.
+void runLedgerConditions(QWidget *dialog);
