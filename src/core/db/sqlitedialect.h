@@ -14,6 +14,8 @@ public:
     QString sumCents(const QString &expression) const override;
     QString beginTransaction() const override;
     DbError::Kind errorKind(const QSqlError &error) const override;
+    std::unique_ptr<BulkInsert> bulkInsert(const QSqlDatabase &db, const QString &table,
+                                           const QStringList &columns) const override;
 
     QSqlDatabase open(const QString &connectionName, const ConnectionSettings &settings,
                       const QString &catalog, bool create) const override;

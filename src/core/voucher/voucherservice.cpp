@@ -9,11 +9,15 @@
 #include "core/db/transaction.h"
 #include "core/login/openbooks.h"
 #include "core/masterdata/accountlookup.h"
+#include "core/voucher/voucherimport.h"
+#include "core/voucher/voucherrows.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QMap>
 #include <QSet>
+
+#include <limits>
 
 namespace {
 
@@ -261,39 +265,6 @@ VoucherLine lineFromQuery(const QSqlQuery &query)
     return line;
 }
 
-QVariantList insertValues(const VoucherLine &line)
-{
-    return {line.kjnf,
-            line.kjyf,
-            line.pzbh,
-            line.pzfl,
-            Sql::dateValue(line.rq),
-            line.pzzy,
-            line.itembm,
-            line.jfje.toSqlValue(),
-            line.dfje.toSqlValue(),
-            line.wbjf.toSqlValue(),
-            line.wbdf.toSqlValue(),
-            line.hl,
-            line.bmbm,
-            line.xmbm,
-            line.zd,
-            line.fh,
-            line.jz,
-            line.dfkm,
-            line.fjs,
-            line.fhbz,
-            line.jzbz,
-            line.pzly,
-            line.xjllcf,
-            line.total,
-            line.linecount};
-}
-
-const QString LineColumns = QStringLiteral(
-    "kjnf,kjyf,pzbh,pzfl,rq,pzzy,itembm,jfje,dfje,wbjf,wbdf,hl,bmbm,xmbm,zd,fh,jz,dfkm,fjs,fhbz,"
-    "jzbz,pzly,xjllcf,total,linecount");
-
 // Inserts many lines with few round trips. PostgreSQL gets multi-row inserts; SQLite, which runs
 // in the process and looks bound parameters up by position in a list, gets one prepared
 // single-row insert executed per line.
@@ -306,7 +277,7 @@ public:
     {}
     void add(const VoucherLine &line)
     {
-        m_rows.append(insertValues(line));
+        m_rows.append(VoucherRows::values(line));
         if (m_rows.size() >= 1000)
             flush();
     }
@@ -337,7 +308,7 @@ private:
         for (int i = 0; i < rows; ++i)
             all.append(row);
         return QStringLiteral("insert into account (%1) values %2")
-            .arg(LineColumns, all.join(QLatin1Char(',')));
+            .arg(VoucherRows::Columns, all.join(QLatin1Char(',')));
     }
 
     QSqlDatabase m_db;
@@ -352,6 +323,39 @@ struct SaveRefusal
 };
 
 } // namespace
+
+QVariantList VoucherRows::values(const VoucherLine &line)
+{
+    return {line.kjnf,
+            line.kjyf,
+            line.pzbh,
+            line.pzfl,
+            Sql::dateValue(line.rq),
+            line.pzzy,
+            line.itembm,
+            line.jfje.toSqlValue(),
+            line.dfje.toSqlValue(),
+            line.wbjf.toSqlValue(),
+            line.wbdf.toSqlValue(),
+            line.hl,
+            line.bmbm,
+            line.xmbm,
+            line.zd,
+            line.fh,
+            line.jz,
+            line.dfkm,
+            line.fjs,
+            line.fhbz,
+            line.jzbz,
+            line.pzly,
+            line.xjllcf,
+            line.total,
+            line.linecount};
+}
+
+const QString VoucherRows::Columns = QStringLiteral(
+    "kjnf,kjyf,pzbh,pzfl,rq,pzzy,itembm,jfje,dfje,wbjf,wbdf,hl,bmbm,xmbm,zd,fh,jz,dfkm,fjs,fhbz,"
+    "jzbz,pzly,xjllcf,total,linecount");
 
 VoucherSession VoucherSession::fromBooks(const OpenBooks &books)
 {
@@ -465,7 +469,7 @@ QList<VoucherLine> VoucherService::readLines(const VoucherKey &key) const
     QSqlQuery query = Sql::exec(
         m_db,
         QStringLiteral("select %1 from account where kjnf=? and kjyf=? and pzbh=? order by pzfl")
-            .arg(LineColumns),
+            .arg(VoucherRows::Columns),
         {key.year, key.month, key.number});
     QList<VoucherLine> lines;
     while (query.next())
@@ -782,91 +786,28 @@ VoucherSaveResult VoucherService::save_pz(Voucher &voucher, const VoucherAsk &as
     return result;
 }
 
+QSet<QString> VoucherService::chartLeaves(const QSqlDatabase &db)
+{
+    return leafAccounts(db);
+}
+
 VoucherSaveResult VoucherService::saveAll(QList<Voucher> &vouchers, const VoucherAsk &ask,
                                           int *failedIndex) const
 {
-    VoucherSaveResult result;
-    QList<Voucher> written = vouchers;
-    QList<VoucherCheck> checks;
-    const QSet<QString> leaves = leafAccounts(m_db);
-    for (int i = 0; i < written.size(); ++i) {
-        VoucherSaveResult one;
-        checks.append(prepare(written[i], ask, &one, &leaves));
-        if (one.kind == VoucherSaveResult::Refused) {
-            if (failedIndex)
-                *failedIndex = i;
-            return one;
-        }
+    QList<Voucher> written;
+    VoucherImport import(*this, ask, std::numeric_limits<int>::max());
+    import.collectWritten(&written);
+    for (int i = 0; i < vouchers.size(); ++i) {
+        if (!import.add(vouchers.at(i), i))
+            break;
     }
-    // Per month touched: the numbers in use, read once under the month's lock.
-    QHash<int, QSet<int>> used;
-    QHash<int, int> highest;
-    const auto lockMonth = [&](const QDate &date) {
-        const int month = date.year() * 12 + date.month();
-        if (!used.contains(month)) {
-            lockedNumber(0, date);
-            QSet<int> &numbers = used[month];
-            int &top = highest[month];
-            for (const int number : numbersOf(date.year(), date.month())) {
-                numbers.insert(number);
-                top = qMax(top, number);
-            }
-        }
-    };
-    const auto settle = [&](const QDate &date, int requested) {
-        const int month = date.year() * 12 + date.month();
-        QSet<int> &numbers = used[month];
-        int &top = highest[month];
-        const int number = requested != 0 && !numbers.contains(requested) ? requested : top + 1;
-        numbers.insert(number);
-        top = qMax(top, number);
-        return number;
-    };
-    int current = 0;
-    try {
-        Transaction transaction(m_db);
-        // Months are locked in ascending order: two imports into the same months queue and
-        // never deadlock.
-        QMap<int, QDate> months;
-        for (const Voucher &voucher : std::as_const(written))
-            months.insert(voucher.header.date.year() * 12 + voucher.header.date.month(),
-                          voucher.header.date);
-        for (const QDate &date : std::as_const(months))
-            lockMonth(date);
-        InsertBuffer inserts(m_db);
-        for (; current < written.size(); ++current) {
-            Voucher &voucher = written[current];
-            if (voucher.lineCount() == 0)
-                continue;
-            voucher.header.number = settle(voucher.header.date, voucher.header.number);
-            if (voucher.header.number > 9999)
-                throw SaveRefusal{
-                    VoucherCheck::refuse(VoucherMessages::NumberUsed, VoucherField::Number)};
-            input_save_pz(voucher, checks[current]);
-            for (const VoucherLine &line : voucher.lines())
-                inserts.add(line);
-        }
-        inserts.flush();
-        transaction.commit();
-    } catch (const SaveRefusal &refusal) {
+    if (!import.finish()) {
         if (failedIndex)
-            *failedIndex = current;
-        result.kind = VoucherSaveResult::Refused;
-        result.check = refusal.check;
-        return result;
-    } catch (const DbError &error) {
-        if (failedIndex)
-            *failedIndex = qMin(current, int(written.size()) - 1);
-        result.kind = VoucherSaveResult::Failed;
-        result.check = VoucherCheck::refuse(error.message());
-        return result;
-    }
-    for (Voucher &voucher : written) {
-        if (voucher.lineCount() > 0)
-            finishSave(voucher);
+            *failedIndex = import.failedTag();
+        return import.result();
     }
     vouchers = written;
-    return result;
+    return {};
 }
 
 QList<int> VoucherService::numbersOf(int year, int month) const
@@ -879,6 +820,39 @@ QList<int> VoucherService::numbersOf(int year, int month) const
     while (query.next())
         numbers.append(query.value(0).toInt());
     return numbers;
+}
+
+QList<VoucherSummary> VoucherService::monthList(int year, int month) const
+{
+    const SqlDialect &dialect = SqlDialect::of(m_db);
+    QSqlQuery query = Sql::exec(
+        m_db,
+        QStringLiteral("select a.pzbh, a.rq, a.fjs, t.n, t.debit, t.credit, a.zd, a.fh, a.jz, "
+                       "a.fhbz, a.jzbz, a.pzly from account a join (select pzbh, min(pzfl) as "
+                       "first, count(*) as n, %1 as debit, %2 as credit from account where "
+                       "kjnf=? and kjyf=? group by pzbh) t on a.pzbh=t.pzbh and a.pzfl=t.first "
+                       "where a.kjnf=? and a.kjyf=? order by a.pzbh")
+            .arg(dialect.sumCents(QStringLiteral("jfje")),
+                 dialect.sumCents(QStringLiteral("dfje"))),
+        {year, month, year, month});
+    QList<VoucherSummary> list;
+    while (query.next()) {
+        VoucherSummary voucher;
+        voucher.number = query.value(0).toInt();
+        voucher.date = dateOf(query.value(1));
+        voucher.attachments = query.value(2).toInt();
+        voucher.lineCount = query.value(3).toInt();
+        voucher.debitTotal = Money::fromCents(query.value(4).toLongLong());
+        voucher.creditTotal = Money::fromCents(query.value(5).toLongLong());
+        voucher.maker = query.value(6).toString();
+        voucher.reviewer = query.value(7).toString();
+        voucher.poster = query.value(8).toString();
+        voucher.reviewed = query.value(9).toInt();
+        voucher.posted = query.value(10).toInt();
+        voucher.origin = query.value(11).toString();
+        list.append(voucher);
+    }
+    return list;
 }
 
 Status VoucherService::checkDeletable(const Voucher &voucher) const

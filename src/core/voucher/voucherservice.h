@@ -24,6 +24,24 @@ struct VoucherSession
     static VoucherSession fromAppContext(); // the screens' wrapper over the published context
 };
 
+// One voucher of a month's list: the header, flags and signatures of its first line, and its
+// totals.
+struct VoucherSummary
+{
+    int number = 0;
+    QDate date;
+    int attachments = 0;
+    int lineCount = 0;
+    Money debitTotal;
+    Money creditTotal;
+    QString maker;
+    QString reviewer;
+    QString poster;
+    int reviewed = 0;
+    int posted = 0;
+    QString origin;
+};
+
 // Asks the user a yes/no question (the screen: ConfirmNoDefault). An empty function answers No.
 using VoucherAsk = std::function<bool(const QString &question)>;
 
@@ -92,13 +110,16 @@ public:
     // is a stored one (mode 2) under its new identity.
     VoucherSaveResult save_pz(Voucher &voucher, const VoucherAsk &ask) const;
 
-    // Saves several new vouchers (an import) in one transaction: all of them or none. Each goes
-    // through the checks and the numbering of save_pz (stored vouchers are not for this call).
-    // On a refusal `failedIndex` names the voucher; the vouchers are then left as they were.
+    // Saves several new vouchers in one transaction: all of them or none. Each goes through the
+    // checks and the numbering of save_pz (stored vouchers are not for this call). On a refusal
+    // `failedIndex` names the voucher; the vouchers are then left as they were. An import of
+    // any size goes through VoucherImport instead, which holds a chunk at a time.
     VoucherSaveResult saveAll(QList<Voucher> &vouchers, const VoucherAsk &ask,
                               int *failedIndex = nullptr) const;
     // The numbers of the vouchers of a month, ascending.
     QList<int> numbersOf(int year, int month) const;
+    // The vouchers of a month by number, read with one statement however many there are.
+    QList<VoucherSummary> monthList(int year, int month) const;
 
     // --- deleting ---
     // The refusals of 删除 that come before its question: the right, the maker, the flags.
@@ -111,6 +132,10 @@ public:
     void removeOrphanCashFlowRows() const;
 
 private:
+    friend class VoucherImport;
+
+    // The leaf accounts of the whole chart.
+    static QSet<QString> chartLeaves(const QSqlDatabase &db);
     void writeVoucher(Voucher &voucher, const VoucherCheck &check) const;
     void writeInTransaction(Voucher &voucher, const VoucherCheck &check) const;
     VoucherCheck prepare(Voucher &voucher, const VoucherAsk &ask, VoucherSaveResult *result,
