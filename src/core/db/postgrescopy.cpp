@@ -134,9 +134,9 @@ private:
     // The server's message and SQLSTATE, classified as the driver's errors are.
     [[noreturn]] void fail(PGresult *result)
     {
-        const QString message = QString::fromUtf8(result ? PQresultErrorMessage(result)
-                                                         : PQerrorMessage(m_conn))
-                                    .trimmed();
+        const QString message =
+            QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(m_conn))
+                .trimmed();
         const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
         const QSqlError error(QString(), message,
                               PQstatus(m_conn) == CONNECTION_OK ? QSqlError::StatementError

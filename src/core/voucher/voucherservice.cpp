@@ -84,15 +84,15 @@ QSet<QString> leafAccountsOf(const QSqlDatabase &db, const QList<VoucherLine> &l
         marks.append(QStringLiteral("?"));
         values.append(code);
     }
-    QSqlQuery query = Sql::exec(
+    const QList<QVariantList> found = Sql::rows(
         db,
         QStringLiteral("select a.itembm, (select min(b.itembm) from iteminfo b where b.itembm > "
                        "a.itembm) from iteminfo a where a.itembm in (%1)")
             .arg(marks.join(QLatin1Char(','))),
         values);
-    while (query.next()) {
-        const QString code = query.value(0).toString();
-        const QString next = query.value(1).toString();
+    for (const QVariantList &row : found) {
+        const QString code = row.at(0).toString();
+        const QString next = row.at(1).toString();
         if (!(next.size() > code.size() && next.startsWith(code)))
             leaves.insert(code);
     }
@@ -284,8 +284,8 @@ public:
     void flush()
     {
         if (m_rowsPerStatement == 1) {
-            if (!m_rows.isEmpty())
-                Sql::execBatch(m_db, statement(1), m_rows);
+            for (const QVariantList &row : std::as_const(m_rows))
+                Sql::exec(m_db, statement(1), row);
             m_rows.clear();
             return;
         }
@@ -388,10 +388,10 @@ VoucherService::VoucherService(const QSqlDatabase &db, VoucherSession session)
 int VoucherService::max_pzbh(int requested, const QDate &date) const
 {
     if (requested != 0
-        && !Sql::exec(m_db,
-                      QStringLiteral("select pzbh from account where kjnf=? and kjyf=? and pzbh=?"),
-                      {date.year(), date.month(), requested})
-                .next()) {
+        && !Sql::scalar(
+                m_db, QStringLiteral("select pzbh from account where kjnf=? and kjyf=? and pzbh=?"),
+                {date.year(), date.month(), requested})
+                .isValid()) {
         return requested;
     }
     const QVariant highest =
@@ -599,13 +599,11 @@ VoucherCheck VoucherService::validate(const Voucher &voucher, const VoucherAsk &
     if (voucher.loadedReviewed != 0 || voucher.loadedPosted != 0)
         return refuse(VoucherMessages::CannotModify);
     if (voucher.mode == Voucher::Mode::Stored) {
-        QSqlQuery query = Sql::exec(
-            m_db,
-            QStringLiteral("select distinct kjnf,kjyf,pzbh from account where kjnf=? and kjyf=? "
-                           "and pzbh=?"),
+        const QVariant used = Sql::scalar(
+            m_db, QStringLiteral("select pzbh from account where kjnf=? and kjyf=? and pzbh=?"),
             {header.date.year(), header.date.month(), header.number});
         const VoucherKey wanted{header.date.year(), header.date.month(), header.number};
-        if (query.next() && !(wanted == voucher.loadedKey))
+        if (used.isValid() && !(wanted == voucher.loadedKey))
             return refuse(VoucherMessages::NumberUsed, VoucherField::Number);
     }
     return run;
@@ -642,16 +640,15 @@ int VoucherService::lockedNumber(int requested, const QDate &date) const
     // once it goes on.
     PeriodLock::take(m_db, date.year(), date.month());
     // max_pzbh in one statement: the month's highest number and whether `requested` is taken.
-    QSqlQuery query = Sql::exec(
+    const QVariantList found = Sql::row(
         m_db,
         QStringLiteral("select max(pzbh), max(case when pzbh=? then 1 else 0 end) from account "
                        "where kjnf=? and kjyf=?"),
         {requested, date.year(), date.month()});
-    query.next();
-    const bool taken = query.value(1).toInt() == 1;
+    const bool taken = found.value(1).toInt() == 1;
     if (requested != 0 && !taken)
         return requested;
-    return query.value(0).isNull() ? 1 : query.value(0).toInt() + 1;
+    return found.value(0).isNull() ? 1 : found.value(0).toInt() + 1;
 }
 
 void VoucherService::writeVoucher(Voucher &voucher, const VoucherCheck &check) const
@@ -671,12 +668,11 @@ void VoucherService::writeInTransaction(Voucher &voucher, const VoucherCheck &ch
         voucher.header.number = settled;
     } else {
         const VoucherKey &loaded = voucher.loadedKey;
-        QSqlQuery stored = Sql::exec(
+        const QVariantList stored = Sql::row(
             m_db,
             QStringLiteral("select max(fhbz)+max(jzbz), count(*) from account where kjnf=? and "
                            "kjyf=? and pzbh=?"),
             {loaded.year, loaded.month, loaded.number});
-        stored.next();
         if (stored.value(0).toInt() != 0)
             throw SaveRefusal{VoucherCheck::refuse(VoucherMessages::CannotModify)};
         // Another workstation renumbered, deleted or re-saved the voucher since it was read:
