@@ -298,7 +298,7 @@ int main(int argc, char **argv)
     TestBooks books;
     const Cli cli{books.cliConnectionOptions()};
     int status = 0;
-    cli.run({"sets", "create", "--name", "基准"}, &status);
+    cli.run(QStringList{"sets", "create", "--name", "基准"} + books.cliAdministrator(), &status);
     const QString initErrors = cli.run(
         {"sets", "init", SetCode, "--year", "2024", "--month", "1", "--levels", "4-3-2-2-2-2"},
         &status);

@@ -1,7 +1,6 @@
 #include "core/db/sqlitedialect.h"
 
 #include "core/context/privatefiles.h"
-#include "core/db/bulkinsert.h"
 #include "core/db/dberror.h"
 #include "core/db/sql.h"
 
@@ -300,51 +299,4 @@ void SqliteDialect::lockSetList(const QSqlDatabase &master) const
 void SqliteDialect::unlockSetList(const QSqlDatabase &master, bool keepChanges) const
 {
     Sql::exec(master, keepChanges ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
-}
-
-namespace {
-
-// SQLite runs in the process: one statement prepared once and run for every row costs no more
-// than the engine's own import.
-class SqliteBulkInsert : public BulkInsert
-{
-public:
-    SqliteBulkInsert(const QSqlDatabase &db, const QString &table, const QStringList &columns)
-        : m_query(db)
-        , m_statement(QStringLiteral("insert into %1 (%2) values (%3)")
-                          .arg(table, columns.join(u','),
-                               QStringList(columns.size(), QStringLiteral("?")).join(u',')))
-    {
-        if (!m_query.prepare(m_statement))
-            fail();
-    }
-
-    void add(const QVariantList &row) override
-    {
-        for (qsizetype i = 0; i < row.size(); ++i)
-            m_query.bindValue(int(i), row.at(i));
-        if (!m_query.exec())
-            fail();
-    }
-
-    void flush() override {}
-
-private:
-    [[noreturn]] void fail() const
-    {
-        throw DbError(
-            QStringLiteral("数据库操作失败：%1\n%2").arg(m_query.lastError().text(), m_statement),
-            SqliteDialect().errorKind(m_query.lastError()));
-    }
-
-    QSqlQuery m_query;
-    QString m_statement;
-};
-
-} // namespace
-
-std::unique_ptr<BulkInsert> SqliteDialect::bulkInsert(const QSqlDatabase &db, const QString &table,
-                                                      const QStringList &columns) const
-{
-    return std::make_unique<SqliteBulkInsert>(db, table, columns);
 }

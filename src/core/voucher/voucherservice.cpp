@@ -324,33 +324,25 @@ struct SaveRefusal
 
 } // namespace
 
+// The lines of a voucher share their date, and most of their amounts are zero: an import of a
+// million lines would otherwise spend a good part of its time formatting the same values.
 QVariantList VoucherRows::values(const VoucherLine &line)
 {
-    return {line.kjnf,
-            line.kjyf,
-            line.pzbh,
-            line.pzfl,
-            Sql::dateValue(line.rq),
-            line.pzzy,
-            line.itembm,
-            line.jfje.toSqlValue(),
-            line.dfje.toSqlValue(),
-            line.wbjf.toSqlValue(),
-            line.wbdf.toSqlValue(),
-            line.hl,
-            line.bmbm,
-            line.xmbm,
-            line.zd,
-            line.fh,
-            line.jz,
-            line.dfkm,
-            line.fjs,
-            line.fhbz,
-            line.jzbz,
-            line.pzly,
-            line.xjllcf,
-            line.total,
-            line.linecount};
+    thread_local QDate lastDate;
+    thread_local QVariant lastDateValue = Sql::dateValue(lastDate);
+    if (line.rq != lastDate) {
+        lastDate = line.rq;
+        lastDateValue = Sql::dateValue(lastDate);
+    }
+    static const QVariant zero = Money().toSqlValue();
+    const auto money = [](const Money &amount) {
+        return amount.isZero() ? zero : amount.toSqlValue();
+    };
+    return {line.kjnf,        line.kjyf,   line.pzbh,        line.pzfl,        lastDateValue,
+            line.pzzy,        line.itembm, money(line.jfje), money(line.dfje), money(line.wbjf),
+            money(line.wbdf), line.hl,     line.bmbm,        line.xmbm,        line.zd,
+            line.fh,          line.jz,     line.dfkm,        line.fjs,         line.fhbz,
+            line.jzbz,        line.pzly,   line.xjllcf,      line.total,       line.linecount};
 }
 
 const QString VoucherRows::Columns = QStringLiteral(
