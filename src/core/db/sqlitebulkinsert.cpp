@@ -68,8 +68,7 @@ private:
                 // Text as the Qt driver binds it: UTF-16, copied by SQLite.
                 const QString text = value.toString();
                 bound = sqlite3_bind_text16(m_insert, index, text.utf16(),
-                                            int(text.size() * sizeof(char16_t)),
-                                            SQLITE_TRANSIENT);
+                                            int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
             }
             }
         }
