@@ -43,6 +43,10 @@ public:
     virtual std::unique_ptr<BulkInsert> bulkInsert(const QSqlDatabase &db, const QString &table,
                                                    const QStringList &columns) const = 0;
 
+    // Brings the planner's statistics of `table` up to date after many rows were added at once:
+    // a list joining the table to itself is planned for an empty table otherwise.
+    virtual void refreshStatistics(const QSqlDatabase &db, const QString &table) const = 0;
+
     // --- databases ---
     // Opens the database `catalog` under the Qt connection name given. With `create`, a missing
     // database is created empty (the master list and the template under construction); without

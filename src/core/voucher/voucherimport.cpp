@@ -2,6 +2,7 @@
 
 #include "core/db/bulkinsert.h"
 #include "core/db/dberror.h"
+#include "core/db/sqldialect.h"
 #include "core/voucher/voucherrows.h"
 
 #include <QMap>
@@ -13,6 +14,9 @@ struct WriteRefusal
 {
     VoucherCheck check;
 };
+
+// An import of this many lines or more refreshes the planner's statistics when it is done.
+constexpr qint64 RefreshStatisticsLines = 10000;
 
 int monthKey(const QDate &date)
 {
@@ -53,6 +57,14 @@ bool VoucherImport::finish()
         failed.kind = VoucherSaveResult::Failed;
         failed.check = VoucherCheck::refuse(error.message());
         return refuse(int(m_chunk.size()) - 1, failed);
+    }
+    if (m_lines >= RefreshStatisticsLines) {
+        try {
+            SqlDialect::of(m_service.m_db)
+                .refreshStatistics(m_service.m_db, QStringLiteral("account"));
+        } catch (const DbError &) {
+            // The vouchers are in; the server refreshes its statistics itself before long.
+        }
     }
     return true;
 }
