@@ -79,3 +79,16 @@ TEST(CsvReader, ReadsAFileInBlocksAsItsWholeText)
     EXPECT_EQ(records.at(40000), QStringLiteral("80000:39999|a \"q\"\nb|摘要"));
     EXPECT_EQ(records.last(), QStringLiteral("第80002行：引号没有配对"));
 }
+
+// A stray quote near the top of a file larger than any field may be: its rest is scanned, not
+// kept; a closed field that long is refused where it began.
+TEST(CsvReader, KeepsNoFieldLongerThanARecordMayHold)
+{
+    const QString huge(CsvReader::MaxFieldLength + 1, u'x');
+    EXPECT_EQ(records(QStringLiteral("a\nb,\"") + huge + QStringLiteral("\"\nc\n")),
+              QStringList{QStringLiteral("第2行：字段超过1048576个字符")});
+    EXPECT_EQ(records(QStringLiteral("a\nb,") + huge),
+              QStringList{QStringLiteral("第2行：字段超过1048576个字符")});
+    EXPECT_EQ(records(QStringLiteral("a\nb\n\"") + huge + QStringLiteral("\n,\n")),
+              QStringList{QStringLiteral("第3行：引号没有配对")});
+}

@@ -53,20 +53,26 @@ bool CsvReader::fill()
 }
 
 // A field's text is copied a run at a time, from the buffer to the field, never a character
-// at a time.
+// at a time. A field longer than any a record may hold is not kept: with a stray quote near the
+// top of a large file the rest of the file would be, so the field is only scanned to its end.
 bool CsvReader::next(Record &record)
 {
     record.fields.clear();
     record.line = m_line;
     QString field;
+    int fieldLine = m_line; // where the field being read began
+    bool tooLong = false;
     bool quoted = false;
-    int quoteLine = 0; // where the quoted field being read began
     while (m_pos < m_buffer.size() || fill()) {
         const QChar *data = m_buffer.constData();
         const qsizetype size = m_buffer.size();
         qsizetype start = m_pos; // the run of plain text not yet copied
         const auto take = [&](qsizetype end) {
-            field.append(QStringView(data + start, end - start));
+            tooLong = tooLong || field.size() + (end - start) > MaxFieldLength;
+            if (tooLong)
+                field.clear();
+            else
+                field.append(QStringView(data + start, end - start));
         };
         for (qsizetype i = m_pos; i < size; ++i) {
             const char16_t c = data[i].unicode();
@@ -84,13 +90,16 @@ bool CsvReader::next(Record &record)
             } else if (c == u'"') {
                 take(i);
                 quoted = true;
-                quoteLine = m_line;
+                fieldLine = m_line;
                 start = i + 1;
             } else if (c == u',' || c == u'\n') {
                 take(i);
+                if (tooLong)
+                    return refuse(fieldLine, TooLong);
                 record.fields.append(field);
                 field.clear();
                 start = i + 1;
+                fieldLine = m_line;
                 if (c == u'\n') {
                     ++m_line;
                     m_pos = i + 1;
@@ -101,14 +110,25 @@ bool CsvReader::next(Record &record)
         take(size);
         m_pos = size;
     }
-    if (quoted) {
-        m_error = QStringLiteral("第%1行：引号没有配对").arg(quoteLine);
-        return false;
-    }
+    if (quoted)
+        return refuse(fieldLine, Unclosed);
+    if (tooLong)
+        return refuse(fieldLine, TooLong);
     if (field.isEmpty() && record.fields.isEmpty())
         return false;
     record.fields.append(field); // the last line without a line break
     return true;
+}
+
+bool CsvReader::refuse(int line, Problem problem)
+{
+    m_error = problem == Unclosed
+                  ? QStringLiteral("第%1行：引号没有配对").arg(line)
+                  : QStringLiteral("第%1行：字段超过%2个字符").arg(line).arg(MaxFieldLength);
+    m_buffer.clear();
+    m_pos = 0;
+    m_device = nullptr; // nothing more is read
+    return false;
 }
 
 Result<QList<CsvReader::Record>> CsvReader::read(const QString &text)

@@ -16,6 +16,8 @@ class QIODevice;
 class CsvReader
 {
 public:
+    static constexpr qsizetype MaxFieldLength = 1 << 20;
+
     struct Record
     {
         int line = 0; // where the record begins, counting from 1
@@ -27,8 +29,8 @@ public:
     explicit CsvReader(const QString &text);
 
     // The next record, into `record` (its lists are reused); false at the end of the text and
-    // when a quoted field is never closed (then error() says so, naming the line where the
-    // field began). "\r\n" counts as a line break.
+    // when a quoted field is never closed or a field is longer than MaxFieldLength (then
+    // error() says so, naming the line where the field began). "\r\n" counts as a line break.
     bool next(Record &record);
     const QString &error() const { return m_error; }
 
@@ -36,7 +38,9 @@ public:
     static Result<QList<Record>> read(const QString &text);
 
 private:
+    enum Problem { Unclosed, TooLong };
     bool fill();
+    bool refuse(int line, Problem problem);
 
     QIODevice *m_device = nullptr;
     QStringDecoder m_decoder{QStringConverter::Utf8};
