@@ -9,11 +9,15 @@
 //   - on a chart of 5,000 accounts: loading the entry screen's lists and a new voucher, and
 //     saving a 10-line voucher.
 // Arguments: [vouchers to save, default 2000] [lines to import, default 100000]
+// With a third argument, a CSV file, only imports that file into a new set and prints how the
+// import ended, its time and peak memory, and the voucher lines the set holds afterwards (a
+// file refused at its last line must leave none).
 
 #include "testbooks.h"
 
 #include "core/db/dbconnection.h"
 #include "core/db/sql.h"
+#include "core/login/accountsetsetup.h"
 #include "core/voucher/voucherlists.h"
 #include "core/voucher/voucherservice.h"
 
@@ -173,6 +177,16 @@ double childPeakMegabytes()
     return usage.ru_maxrss / 1024.0;
 }
 
+// Processor time of the child processes waited for so far, or of this process: on a machine
+// shared with other work the wall-clock time alone says little.
+double cpuSeconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    const auto seconds = [](const timeval &t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 // Writes a year of `lineCount` lines, each month taking a twelfth of them; returns the fullest
 // month and its number of vouchers.
 std::pair<int, int> writeImportFile(const QString &file, const QStringList &accounts, int lineCount,
@@ -220,6 +234,7 @@ int benchImport(const Cli &cli, const QString &file, const QStringList &accounts
     int vouchers = 0;
     const auto [month, inMonth] = writeImportFile(file, accounts, lineCount, &vouchers);
     const double peakBefore = childPeakMegabytes();
+    const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
     QElapsedTimer timer;
     timer.start();
     int status = 0;
@@ -229,9 +244,10 @@ int benchImport(const Cli &cli, const QString &file, const QStringList &accounts
     if (status != 0)
         std::printf("import failed (%d): %s\n", status, qPrintable(errors));
     const double peak = childPeakMegabytes();
-    std::printf("lanx-cli vouchers import of %lld lines (%d vouchers, %lld bytes): %.2f s, "
-                "peak memory %s\n",
+    std::printf("lanx-cli vouchers import of %lld lines (%d vouchers, %lld bytes): %.2f s "
+                "(lanx-cli's processor time %.2f s), peak memory %s\n",
                 qint64(lineCount), vouchers, qint64(QFileInfo(file).size()), seconds,
+                cpuSeconds(RUSAGE_CHILDREN) - cpuBefore,
                 peak > peakBefore ? qPrintable(QStringLiteral("%1 MB").arg(peak, 0, 'f', 1))
                                   : "below an earlier command's");
     std::printf("  fullest month: 2024-%02d with %d vouchers\n", month, inMonth);
@@ -249,11 +265,13 @@ void benchMonthList(const Cli &cli, const QSqlDatabase &db, int month)
             &status);
     const double cliSeconds = timer.elapsed() / 1000.0;
     timer.restart();
+    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
     const qsizetype listed = VoucherService(db, year2024()).monthList(2024, month).size();
     const double coreSeconds = timer.nsecsElapsed() / 1e9;
     std::printf("vouchers list of 2024-%02d (%lld vouchers): lanx-cli %.3f s (exit %d), "
-                "the core's query %.3f s\n",
-                month, qint64(listed), cliSeconds, status, coreSeconds);
+                "the core's query %.3f s (this process's processor time %.3f s)\n",
+                month, qint64(listed), cliSeconds, status, coreSeconds,
+                cpuSeconds(RUSAGE_SELF) - cpuBefore);
 }
 
 void benchLargeChart(TestBooks &books)
@@ -286,6 +304,32 @@ void benchLargeChart(TestBooks &books)
                 qint64(accounts.size()) + 100, openMs, saveMs, qPrintable(refusal));
 }
 
+int importOnly(TestBooks &books, const Cli &cli, const QString &file)
+{
+    const AccountSet set = books.createSet(QStringLiteral("导入"));
+    {
+        auto conn = books.open(set.code, QStringLiteral("bench-import-setup"));
+        AccountSetSetup::Settings settings;
+        settings.year = 2024;
+        if (!AccountSetSetup::initialise(conn->db(), settings).ok())
+            return 1;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    int status = 0;
+    const QString errors =
+        cli.run({"vouchers", "import", file, "--set", set.code, "--operator", Operator}, &status);
+    const double seconds = timer.elapsed() / 1000.0;
+    auto conn = books.open(set.code, QStringLiteral("bench-import-only"));
+    const qint64 lines =
+        Sql::scalar(conn->db(), QStringLiteral("select count(*) from account")).toLongLong();
+    std::printf("lanx-cli vouchers import of %s: exit %d in %.2f s (processor time %.2f s), "
+                "peak memory %.1f MB, %lld voucher lines in the set afterwards\n%s",
+                qPrintable(file), status, seconds, cpuSeconds(RUSAGE_CHILDREN),
+                childPeakMegabytes(), lines, qPrintable(errors));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -297,6 +341,8 @@ int main(int argc, char **argv)
 
     TestBooks books;
     const Cli cli{books.cliConnectionOptions()};
+    if (argc > 3)
+        return importOnly(books, cli, QString::fromLocal8Bit(argv[3]));
     int status = 0;
     cli.run(QStringList{"sets", "create", "--name", "基准"} + books.cliAdministrator(), &status);
     const QString initErrors = cli.run(
