@@ -230,6 +230,33 @@ TEST_F(VoucherTest, DepartmentsAndProjectsAreCheckedLikeThePickersOfferThem)
                   c.refusal.isEmpty() ? VoucherSaveResult::Saved : VoucherSaveResult::Refused);
     }
     EXPECT_EQ(storedLineCount(db()), saved * 2);
+
+    // An import remembers its lookups from one voucher to the next, with the same verdicts: a
+    // good voucher first, then the case.
+    const auto imported = [](const Case &c) {
+        Voucher voucher;
+        voucher.mode = Voucher::Mode::New;
+        voucher.loadedKey = VoucherKey::placeholder();
+        voucher.header.date = QDate(2024, 5, 27);
+        voucher.header.number = 1;
+        fill(voucher, {{QStringLiteral("收款"), c.account, "100", "0"},
+                       {QStringLiteral("收款"), Receivable, "0", "100"}});
+        VoucherLine line = voucher.line(0);
+        line.bmbm = c.bmbm;
+        line.xmbm = c.xmbm;
+        voucher.setLine(0, line);
+        return voucher;
+    };
+    for (const Case &c : cases) {
+        VoucherImport import(service(), {});
+        ASSERT_TRUE(import.add(imported(cases[0]), 0));
+        ASSERT_TRUE(import.add(imported(c), 1));
+        EXPECT_EQ(import.finish(), c.refusal.isEmpty());
+        EXPECT_EQ(import.result().check.message, c.refusal)
+            << c.account.toStdString() << " " << c.bmbm.toStdString() << c.xmbm.toStdString();
+        saved += c.refusal.isEmpty() ? 2 : 0;
+    }
+    EXPECT_EQ(storedLineCount(db()), saved * 2);
 }
 
 // Every amount and every voucher total stays where both backends store it exactly.

@@ -29,8 +29,9 @@ VoucherImport::VoucherImport(const VoucherService &service, VoucherAsk ask, int 
     : m_service(service)
     , m_ask(std::move(ask))
     , m_chunkLines(qMax(1, chunkLines))
-    , m_leaves(VoucherService::chartLeaves(service.m_db))
-{}
+{
+    m_checks.leaves = VoucherService::chartLeaves(service.m_db);
+}
 
 VoucherImport::~VoucherImport() = default;
 
@@ -121,7 +122,7 @@ bool VoucherImport::writeChunk()
     checks.reserve(m_chunk.size());
     for (int i = 0; i < m_chunk.size(); ++i) {
         VoucherSaveResult one;
-        checks.append(m_service.prepare(m_chunk[i], m_ask, &one, &m_leaves));
+        checks.append(m_service.prepare(m_chunk[i], m_ask, &one, &m_checks));
         if (one.kind == VoucherSaveResult::Refused)
             return refuse(i, one);
     }

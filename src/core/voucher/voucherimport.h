@@ -54,7 +54,7 @@ private:
     VoucherService m_service;
     VoucherAsk m_ask;
     int m_chunkLines;
-    QSet<QString> m_leaves;
+    VoucherCheckCache m_checks;
     QList<Voucher> m_chunk;
     QList<int> m_tags;
     int m_chunkLineCount = 0;

@@ -137,12 +137,13 @@ VoucherCheck checkLine(const VoucherLine &line, int row, const VoucherAsk &ask,
 
 // The department and project of a line: only on an account that keeps them, and only a code
 // the pickers could offer (a department without sub-departments, an existing project). Lookups
-// are remembered for the lines of one check.
+// are remembered in the cache given: for the lines of one check, or for a whole import.
 class AuxiliaryCodes
 {
 public:
-    explicit AuxiliaryCodes(const QSqlDatabase &db)
+    AuxiliaryCodes(const QSqlDatabase &db, VoucherCheckCache &cache)
         : m_db(db)
+        , m_cache(cache)
     {}
 
     // Empty when the line's codes are acceptable.
@@ -153,11 +154,11 @@ public:
         const QString &project = line.xmbm;
         if (department.isEmpty() && project.isEmpty())
             return {};
-        const CodeLookup account = lookup(m_accounts, line.itembm.trimmed(), findAccount);
+        const CodeLookup account = lookup(m_cache.accounts, line.itembm.trimmed(), findAccount);
         if (!department.isEmpty()) {
             if (account.deptFlag != 1)
                 return QStringLiteral("科目%1不核算部门").arg(line.itembm.trimmed());
-            const CodeLookup found = lookup(m_departments, department, findDepartment);
+            const CodeLookup found = lookup(m_cache.departments, department, findDepartment);
             if (!found.found())
                 return QStringLiteral("部门编码不存在：%1").arg(department);
             if (!found.isLeaf())
@@ -166,7 +167,7 @@ public:
         if (!project.isEmpty()) {
             if (account.projFlag != 1)
                 return QStringLiteral("科目%1不核算项目").arg(line.itembm.trimmed());
-            if (!lookup(m_projects, project, findProject).found())
+            if (!lookup(m_cache.projects, project, findProject).found())
                 return QStringLiteral("项目编码不存在：%1").arg(project);
         }
         return {};
@@ -183,22 +184,23 @@ private:
     }
 
     QSqlDatabase m_db;
-    QHash<QString, CodeLookup> m_accounts;
-    QHash<QString, CodeLookup> m_departments;
-    QHash<QString, CodeLookup> m_projects;
+    VoucherCheckCache &m_cache;
 };
 
 // Walks the lines with checks 1 to 6, keeping the totals and the first accounts of each side.
+// Without a cache, the lines' accounts are classified with one statement and the lookups are
+// remembered for these lines only.
 VoucherCheck walkLines(const QSqlDatabase &db, const QList<VoucherLine> &lines,
-                       const VoucherAsk &ask, const QSet<QString> *leaves = nullptr)
+                       const VoucherAsk &ask, VoucherCheckCache *cache = nullptr)
 {
-    QSet<QString> ownLeaves;
-    if (!leaves) {
-        ownLeaves = leafAccountsOf(db, lines);
-        leaves = &ownLeaves;
+    VoucherCheckCache ownCache;
+    if (!cache) {
+        ownCache.leaves = leafAccountsOf(db, lines);
+        cache = &ownCache;
     }
+    const QSet<QString> *leaves = &cache->leaves;
     VoucherCheck run;
-    AuxiliaryCodes auxiliary(db);
+    AuxiliaryCodes auxiliary(db, *cache);
     for (int row = 0; row < lines.size(); ++row) {
         const VoucherLine &line = lines.at(row);
         VoucherCheck lineCheck = checkLine(line, row, ask, leaves);
@@ -565,9 +567,9 @@ VoucherCheck VoucherService::input_vali_pz(const Voucher &voucher, const Voucher
 }
 
 VoucherCheck VoucherService::validate(const Voucher &voucher, const VoucherAsk &ask,
-                                      const QSet<QString> *leaves) const
+                                      VoucherCheckCache *cache) const
 {
-    VoucherCheck run = walkLines(m_db, voucher.lines(), ask, leaves);
+    VoucherCheck run = walkLines(m_db, voucher.lines(), ask, cache);
     if (!run.ok)
         return run;
     const VoucherHeader &header = voucher.header;
@@ -706,7 +708,7 @@ void VoucherService::writeInTransaction(Voucher &voucher, const VoucherCheck &ch
 // The steps of a save before the database is touched: right, maker, blank lines and checks.
 // Sets `result` to the outcome when the save goes no further.
 VoucherCheck VoucherService::prepare(Voucher &voucher, const VoucherAsk &ask,
-                                     VoucherSaveResult *result, const QSet<QString> *leaves) const
+                                     VoucherSaveResult *result, VoucherCheckCache *cache) const
 {
     const auto stop = [result](VoucherSaveResult::Kind kind, const VoucherCheck &check) {
         result->kind = kind;
@@ -723,7 +725,7 @@ VoucherCheck VoucherService::prepare(Voucher &voucher, const VoucherAsk &ask,
     }
     if (!delete_false_row(voucher))
         return stop(VoucherSaveResult::NothingToSave, VoucherCheck::refuse(QString()));
-    const VoucherCheck check = validate(voucher, ask, leaves);
+    const VoucherCheck check = validate(voucher, ask, cache);
     if (!check.ok)
         return stop(VoucherSaveResult::Refused, check);
     return check;

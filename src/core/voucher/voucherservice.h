@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/common/result.h"
+#include "core/masterdata/accountlookup.h"
 #include "core/voucher/voucher.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
 
@@ -40,6 +42,17 @@ struct VoucherSummary
     int reviewed = 0;
     int posted = 0;
     QString origin;
+};
+
+// What checking many vouchers in a row (an import) reads once instead of for every voucher:
+// the leaf accounts of the chart, read when the work begins, and the accounts, departments and
+// projects looked up so far. It lives as long as that work; the next one reads the chart afresh.
+struct VoucherCheckCache
+{
+    QSet<QString> leaves;
+    QHash<QString, CodeLookup> accounts;
+    QHash<QString, CodeLookup> departments;
+    QHash<QString, CodeLookup> projects;
 };
 
 // Asks the user a yes/no question (the screen: ConfirmNoDefault). An empty function answers No.
@@ -139,9 +152,9 @@ private:
     void writeVoucher(Voucher &voucher, const VoucherCheck &check) const;
     void writeInTransaction(Voucher &voucher, const VoucherCheck &check) const;
     VoucherCheck prepare(Voucher &voucher, const VoucherAsk &ask, VoucherSaveResult *result,
-                         const QSet<QString> *leaves = nullptr) const;
+                         VoucherCheckCache *cache = nullptr) const;
     VoucherCheck validate(const Voucher &voucher, const VoucherAsk &ask,
-                          const QSet<QString> *leaves) const;
+                          VoucherCheckCache *cache) const;
     void finishSave(Voucher &voucher) const;
     int lockedNumber(int requested, const QDate &date) const;
 
