@@ -7,6 +7,8 @@
 
 #include <QMap>
 
+#include <limits>
+
 namespace {
 
 // A refusal found while writing; it rolls the transaction back.
@@ -171,4 +173,24 @@ bool VoucherImport::writeChunk()
     m_tags.clear();
     m_chunkLineCount = 0;
     return true;
+}
+
+// Beside VoucherImport, which it runs with one chunk for all the vouchers.
+VoucherSaveResult VoucherService::saveAll(QList<Voucher> &vouchers, const VoucherAsk &ask,
+                                          int *failedIndex) const
+{
+    QList<Voucher> written;
+    VoucherImport import(*this, ask, std::numeric_limits<int>::max());
+    import.collectWritten(&written);
+    for (int i = 0; i < vouchers.size(); ++i) {
+        if (!import.add(vouchers.at(i), i))
+            break;
+    }
+    if (!import.finish()) {
+        if (failedIndex)
+            *failedIndex = import.failedTag();
+        return import.result();
+    }
+    vouchers = written;
+    return {};
 }

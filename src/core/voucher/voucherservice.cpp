@@ -9,15 +9,12 @@
 #include "core/db/transaction.h"
 #include "core/login/openbooks.h"
 #include "core/masterdata/accountlookup.h"
-#include "core/voucher/voucherimport.h"
 #include "core/voucher/voucherrows.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QMap>
 #include <QSet>
-
-#include <limits>
 
 namespace {
 
@@ -779,25 +776,6 @@ VoucherSaveResult VoucherService::save_pz(Voucher &voucher, const VoucherAsk &as
 QSet<QString> VoucherService::chartLeaves(const QSqlDatabase &db)
 {
     return leafAccounts(db);
-}
-
-VoucherSaveResult VoucherService::saveAll(QList<Voucher> &vouchers, const VoucherAsk &ask,
-                                          int *failedIndex) const
-{
-    QList<Voucher> written;
-    VoucherImport import(*this, ask, std::numeric_limits<int>::max());
-    import.collectWritten(&written);
-    for (int i = 0; i < vouchers.size(); ++i) {
-        if (!import.add(vouchers.at(i), i))
-            break;
-    }
-    if (!import.finish()) {
-        if (failedIndex)
-            *failedIndex = import.failedTag();
-        return import.result();
-    }
-    vouchers = written;
-    return {};
 }
 
 QList<int> VoucherService::numbersOf(int year, int month) const
