@@ -1,28 +1,38 @@
 // Voucher saving and import on the backend of LANX_TEST_PROVIDER (LANX_TEST_PG for PostgreSQL),
 // on the books of a generated company year: a chart of a few hundred leaf accounts and vouchers
-// of 2 to 6 lines. Prints the figures:
+// of 2 to 20 lines, about 8.5 on average, so that a year of 1,000,000 lines keeps every month
+// within 9,999 vouchers. Prints the figures:
 //   - new vouchers saved one per transaction through the core (the screen's save);
-//   - lanx-cli vouchers import of a CSV file of 100,000 lines (a whole year, one transaction);
+//   - lanx-cli vouchers import of a CSV file of a whole year (one transaction), its time and
+//     the peak memory of the lanx-cli process;
+//   - lanx-cli vouchers list of the fullest month, and the core's list of it;
 //   - on a chart of 5,000 accounts: loading the entry screen's lists and a new voucher, and
 //     saving a 10-line voucher.
 // Arguments: [vouchers to save, default 2000] [lines to import, default 100000]
+// With a third argument, a CSV file, only imports that file into a new set and prints how the
+// import ended, its time and peak memory, and the voucher lines the set holds afterwards (a
+// file refused at its last line must leave none).
 
 #include "testbooks.h"
 
 #include "core/db/dbconnection.h"
 #include "core/db/sql.h"
+#include "core/login/accountsetsetup.h"
 #include "core/voucher/voucherlists.h"
 #include "core/voucher/voucherservice.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <cstdio>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -87,6 +97,12 @@ GeneratedVoucher generateVoucher(QRandomGenerator &random, const QStringList &ac
     return voucher;
 }
 
+// 2 to 20 lines: most vouchers short (2 to 13), three in ten up to 20; 8.55 on average.
+int generatedLineCount(QRandomGenerator &random)
+{
+    return random.bounded(10) < 3 ? 2 + int(random.bounded(19)) : 2 + int(random.bounded(12));
+}
+
 QDate dateOfIndex(int index, int perMonth)
 {
     const int month = qMin(12, 1 + index / perMonth);
@@ -136,7 +152,7 @@ void benchSaves(const QSqlDatabase &db, const QStringList &accounts, int count)
     int lines = 0;
     for (int i = 0; i < count; ++i) {
         const GeneratedVoucher generated = generateVoucher(
-            random, accounts, dateOfIndex(i, count / 12 + 1), 2 + int(random.bounded(5)));
+            random, accounts, dateOfIndex(i, count / 12 + 1), generatedLineCount(random));
         Voucher voucher = service.ini_input_pz(generated.date, generated.date);
         voucher.clearLines();
         for (const VoucherLine &line : generated.lines)
@@ -153,7 +169,28 @@ void benchSaves(const QSqlDatabase &db, const QStringList &accounts, int count)
                 count, lines, seconds, count / seconds);
 }
 
-void benchImport(const Cli &cli, const QString &file, const QStringList &accounts, int lineCount)
+// Peak resident memory of the largest child process waited for so far, in MB.
+double childPeakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+// Processor time of the child processes waited for so far, or of this process: on a machine
+// shared with other work the wall-clock time alone says little.
+double cpuSeconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    const auto seconds = [](const timeval &t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Writes a year of `lineCount` lines, each month taking a twelfth of them; returns the fullest
+// month and its number of vouchers.
+std::pair<int, int> writeImportFile(const QString &file, const QStringList &accounts, int lineCount,
+                                    int *voucherCount)
 {
     QRandomGenerator random(11);
     QFile out(file);
@@ -162,14 +199,24 @@ void benchImport(const Cli &cli, const QString &file, const QStringList &account
     stream << "rq,pzbh,pzzy,itembm,jfje,dfje\n";
     int written = 0;
     int vouchers = 0;
-    const int perMonth = lineCount / 4 / 12 + 1;
+    int month = 1;
+    int inMonth = 0;
+    std::pair<int, int> fullest{1, 0};
     while (written < lineCount) {
-        const int size = qMin(2 + int(random.bounded(5)), qMax(2, lineCount - written));
-        const GeneratedVoucher generated =
-            generateVoucher(random, accounts, dateOfIndex(vouchers, perMonth), size);
+        const int size = qMin(generatedLineCount(random), qMax(2, lineCount - written));
+        const int due = qMin(12, 1 + int(qint64(written) * 12 / lineCount));
+        if (due > month || inMonth == 9999) {
+            month = qMin(12, month + 1);
+            inMonth = 0;
+        }
+        ++inMonth;
+        if (inMonth > fullest.second)
+            fullest = {month, inMonth};
+        const QDate date(2024, month, 1 + inMonth % 28);
+        const GeneratedVoucher generated = generateVoucher(random, accounts, date, size);
         for (const VoucherLine &line : generated.lines) {
-            stream << generated.date.toString(Qt::ISODate) << ',' << vouchers % perMonth + 1 << ','
-                   << line.pzzy << ',' << line.itembm << ','
+            stream << generated.date.toString(Qt::ISODate) << ',' << inMonth << ',' << line.pzzy
+                   << ',' << line.itembm << ','
                    << (line.jfje.isZero() ? QString() : line.jfje.toFixed()) << ','
                    << (line.dfje.isZero() ? QString() : line.dfje.toFixed()) << '\n';
         }
@@ -177,7 +224,17 @@ void benchImport(const Cli &cli, const QString &file, const QStringList &account
         ++vouchers;
     }
     stream.flush();
-    out.close();
+    *voucherCount = vouchers;
+    return fullest;
+}
+
+// Imports a generated year; returns the fullest month.
+int benchImport(const Cli &cli, const QString &file, const QStringList &accounts, int lineCount)
+{
+    int vouchers = 0;
+    const auto [month, inMonth] = writeImportFile(file, accounts, lineCount, &vouchers);
+    const double peakBefore = childPeakMegabytes();
+    const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
     QElapsedTimer timer;
     timer.start();
     int status = 0;
@@ -186,8 +243,35 @@ void benchImport(const Cli &cli, const QString &file, const QStringList &account
     const double seconds = timer.elapsed() / 1000.0;
     if (status != 0)
         std::printf("import failed (%d): %s\n", status, qPrintable(errors));
-    std::printf("lanx-cli vouchers import of %d lines (%d vouchers): %.2f s\n", written, vouchers,
-                seconds);
+    const double peak = childPeakMegabytes();
+    std::printf("lanx-cli vouchers import of %lld lines (%d vouchers, %lld bytes): %.2f s "
+                "(lanx-cli's processor time %.2f s), peak memory %s\n",
+                qint64(lineCount), vouchers, qint64(QFileInfo(file).size()), seconds,
+                cpuSeconds(RUSAGE_CHILDREN) - cpuBefore,
+                peak > peakBefore ? qPrintable(QStringLiteral("%1 MB").arg(peak, 0, 'f', 1))
+                                  : "below an earlier command's");
+    std::printf("  fullest month: 2024-%02d with %d vouchers\n", month, inMonth);
+    return month;
+}
+
+// The list of a month through lanx-cli (a whole process: login included) and through the core.
+void benchMonthList(const Cli &cli, const QSqlDatabase &db, int month)
+{
+    QElapsedTimer timer;
+    timer.start();
+    int status = 0;
+    cli.run({"vouchers", "list", "--year", "2024", "--month", QString::number(month), "--set",
+             SetCode, "--operator", Operator},
+            &status);
+    const double cliSeconds = timer.elapsed() / 1000.0;
+    timer.restart();
+    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+    const qsizetype listed = VoucherService(db, year2024()).monthList(2024, month).size();
+    const double coreSeconds = timer.nsecsElapsed() / 1e9;
+    std::printf("vouchers list of 2024-%02d (%lld vouchers): lanx-cli %.3f s (exit %d), "
+                "the core's query %.3f s (this process's processor time %.3f s)\n",
+                month, qint64(listed), cliSeconds, status, coreSeconds,
+                cpuSeconds(RUSAGE_SELF) - cpuBefore);
 }
 
 void benchLargeChart(TestBooks &books)
@@ -220,6 +304,32 @@ void benchLargeChart(TestBooks &books)
                 qint64(accounts.size()) + 100, openMs, saveMs, qPrintable(refusal));
 }
 
+int importOnly(TestBooks &books, const Cli &cli, const QString &file)
+{
+    const AccountSet set = books.createSet(QStringLiteral("导入"));
+    {
+        auto conn = books.open(set.code, QStringLiteral("bench-import-setup"));
+        AccountSetSetup::Settings settings;
+        settings.year = 2024;
+        if (!AccountSetSetup::initialise(conn->db(), settings).ok())
+            return 1;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    int status = 0;
+    const QString errors =
+        cli.run({"vouchers", "import", file, "--set", set.code, "--operator", Operator}, &status);
+    const double seconds = timer.elapsed() / 1000.0;
+    auto conn = books.open(set.code, QStringLiteral("bench-import-only"));
+    const qint64 lines =
+        Sql::scalar(conn->db(), QStringLiteral("select count(*) from account")).toLongLong();
+    std::printf("lanx-cli vouchers import of %s: exit %d in %.2f s (processor time %.2f s), "
+                "peak memory %.1f MB, %lld voucher lines in the set afterwards\n%s",
+                qPrintable(file), status, seconds, cpuSeconds(RUSAGE_CHILDREN),
+                childPeakMegabytes(), lines, qPrintable(errors));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -231,8 +341,10 @@ int main(int argc, char **argv)
 
     TestBooks books;
     const Cli cli{books.cliConnectionOptions()};
+    if (argc > 3)
+        return importOnly(books, cli, QString::fromLocal8Bit(argv[3]));
     int status = 0;
-    cli.run({"sets", "create", "--name", "基准"}, &status);
+    cli.run(QStringList{"sets", "create", "--name", "基准"} + books.cliAdministrator(), &status);
     const QString initErrors = cli.run(
         {"sets", "init", SetCode, "--year", "2024", "--month", "1", "--levels", "4-3-2-2-2-2"},
         &status);
@@ -248,7 +360,12 @@ int main(int argc, char **argv)
         Sql::exec(conn->db(), QStringLiteral("delete from account"));
     }
     QTemporaryDir folder;
-    benchImport(cli, folder.filePath(QStringLiteral("import.csv")), accounts, importLines);
+    const int month =
+        benchImport(cli, folder.filePath(QStringLiteral("import.csv")), accounts, importLines);
+    {
+        auto conn = books.open(SetCode, QStringLiteral("bench-list"));
+        benchMonthList(cli, conn->db(), month);
+    }
     benchLargeChart(books);
     return 0;
 }

@@ -9,6 +9,7 @@ packages=(
   libquazip1-qt6-dev libqt6svg6
   libgtest-dev libgmock-dev
   postgresql postgresql-client
+  libpq-dev libsqlite3-dev
   fonts-noto-cjk xvfb poppler-utils
   unicode-data
   openssl

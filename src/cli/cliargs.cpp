@@ -135,6 +135,7 @@ const QList<CliCommand> &CliArgs::commands()
                                   text("--dept"), text("--project"), text("--currency"),
                                   text("--cash"), text("--cashflow"), text("--erp")}},
         {"accounts", "delete", {}, {flagged("--yes")}},
+        {"accounts", "import", {}, {flagged("--yes")}},
 
         {"openings", "set", {}, {text("--ncye"), text("--ljjf"), text("--ljdf"), number("--year")}},
         {"openings", "list", {}, {number("--year")}},

@@ -4,11 +4,11 @@
 #include "cli/clisession.h"
 #include "core/common/csvreader.h"
 #include "core/period/review.h"
+#include "core/voucher/voucherimport.h"
 #include "core/voucher/voucherlists.h"
 #include "core/voucher/voucherservice.h"
 
 #include <QFile>
-#include <QStringDecoder>
 
 namespace {
 
@@ -183,9 +183,18 @@ int addVoucher(CliSession &session, const CliArgs &args, QTextStream &out, QText
     return ExitOk;
 }
 
+// Vouchers held at a time by an import; LANX_IMPORT_CHUNK_LINES sets it smaller for tests.
+int importChunkLines()
+{
+    bool ok = false;
+    const int lines = qEnvironmentVariableIntValue("LANX_IMPORT_CHUNK_LINES", &ok);
+    return ok && lines > 0 ? lines : VoucherImport::DefaultChunkLines;
+}
+
 // The file: one voucher line per record, "日期,凭证号,摘要,科目,借方,贷方[,部门,项目,外币,汇率]",
 // optionally under a header line. Consecutive records with the same date and number form one
-// voucher. The whole file is imported in one transaction, or nothing of it.
+// voucher. The whole file is imported in one transaction, or nothing of it; it is read, checked
+// and written a chunk at a time, so that a file of any size is imported in the same memory.
 int importVouchers(CliSession &session, const CliArgs &args, QTextStream &out, QTextStream &err)
 {
     const QStringList files = args.positional();
@@ -198,22 +207,28 @@ int importVouchers(CliSession &session, const CliArgs &args, QTextStream &out, Q
     }
     WriteOpLog(EnteredLogText);
     const VoucherService service = serviceOf(session);
-    QStringDecoder utf8(QStringConverter::Utf8); // skips a byte-order mark, as spreadsheets write
-    const Result<QList<CsvReader::Record>> records = CsvReader::read(utf8(file.readAll()));
-    if (!records)
-        return bad(err, records.message());
-
-    QList<Voucher> vouchers;
-    QList<int> firstLineOf;
-    QDate lastDate;
+    VoucherImport import(service, answers(args), importChunkLines());
+    CsvReader reader(&file);
+    CsvReader::Record record;
+    Voucher voucher;
+    int firstLine = 0;
     QString lastNumber;
-    for (const CsvReader::Record &record : records.value()) {
+    bool first = true;
+    const auto refusedImport = [&import, &err]() {
+        const Voucher &failed = import.failedVoucher();
+        return reportSave(import.result(), err,
+                          QStringLiteral("第%1行起的凭证 %2 %3：")
+                              .arg(import.failedTag())
+                              .arg(failed.header.date.toString(Qt::ISODate))
+                              .arg(failed.header.number));
+    };
+    for (; reader.next(record); first = false) {
         const QStringList &fields = record.fields;
         if (fields.size() == 1 && fields.first().trimmed().isEmpty())
             continue; // a blank line
         const std::optional<QDate> date = parseDate(fields.value(0));
         if (!date) {
-            if (&record == &records->first())
+            if (first)
                 continue; // the header line
             return bad(
                 err, QStringLiteral("第%1行：日期无效：%2").arg(record.line).arg(fields.value(0)));
@@ -227,35 +242,24 @@ int importVouchers(CliSession &session, const CliArgs &args, QTextStream &out, Q
         const QString problem = parseLine(fields.mid(2), &line);
         if (!problem.isEmpty())
             return bad(err, QStringLiteral("第%1行：").arg(record.line) + problem);
-        if (vouchers.isEmpty() || *date != lastDate || numberText != lastNumber) {
-            Voucher voucher;
+        if (firstLine == 0 || *date != voucher.header.date || numberText != lastNumber) {
+            if (firstLine != 0 && !import.add(voucher, firstLine))
+                return refusedImport();
+            voucher = Voucher();
             voucher.mode = Voucher::Mode::New;
             voucher.loadedKey = VoucherKey::placeholder();
             voucher.header.date = *date;
             voucher.header.number = *number;
-            vouchers.append(voucher);
-            firstLineOf.append(record.line);
-            lastDate = *date;
+            firstLine = record.line;
             lastNumber = numberText;
         }
-        Voucher &voucher = vouchers.last();
         voucher.setLine(voucher.appendLine(), line);
     }
-
-    int failed = -1;
-    const VoucherSaveResult result = service.saveAll(vouchers, answers(args), &failed);
-    if (!result.ok()) {
-        const Voucher &voucher = vouchers.value(failed);
-        return reportSave(result, err,
-                          QStringLiteral("第%1行起的凭证 %2 %3：")
-                              .arg(firstLineOf.value(failed))
-                              .arg(voucher.header.date.toString(Qt::ISODate))
-                              .arg(voucher.header.number));
-    }
-    int lines = 0;
-    for (const Voucher &voucher : vouchers)
-        lines += voucher.lineCount();
-    out << "vouchers\tlines\n" << vouchers.size() << '\t' << lines << '\n';
+    if (!reader.error().isEmpty())
+        return bad(err, reader.error());
+    if ((firstLine != 0 && !import.add(voucher, firstLine)) || !import.finish())
+        return refusedImport();
+    out << "vouchers\tlines\n" << import.voucherCount() << '\t' << import.lineCount() << '\n';
     return ExitOk;
 }
 
@@ -282,14 +286,13 @@ int listVouchers(CliSession &session, const CliArgs &args, QTextStream &out, QTe
         return usage(err);
     const VoucherService service(session.set(), VoucherSession::fromBooks(session.books()));
     out << "kjnf\tkjyf\tpzbh\trq\tfjs\tlinecount\tjfje\tdfje\tzd\tfh\tjz\tfhbz\tjzbz\tpzly\n";
-    for (const int number : service.numbersOf(*year, *month)) {
-        const Voucher voucher = service.ini_modified_pz({*year, *month, number});
-        const VoucherLine &first = voucher.line(0);
-        out << *year << '\t' << *month << '\t' << number << '\t' << first.rq.toString(Qt::ISODate)
-            << '\t' << first.fjs << '\t' << voucher.lineCount() << '\t'
-            << voucher.debitTotal().toFixed() << '\t' << voucher.creditTotal().toFixed() << '\t'
-            << first.zd << '\t' << first.fh << '\t' << first.jz << '\t' << first.fhbz << '\t'
-            << first.jzbz << '\t' << first.pzly << '\n';
+    for (const VoucherSummary &voucher : service.monthList(*year, *month)) {
+        out << *year << '\t' << *month << '\t' << voucher.number << '\t'
+            << voucher.date.toString(Qt::ISODate) << '\t' << voucher.attachments << '\t'
+            << voucher.lineCount << '\t' << voucher.debitTotal.toFixed() << '\t'
+            << voucher.creditTotal.toFixed() << '\t' << voucher.maker << '\t' << voucher.reviewer
+            << '\t' << voucher.poster << '\t' << voucher.reviewed << '\t' << voucher.posted << '\t'
+            << voucher.origin << '\n';
     }
     return ExitOk;
 }

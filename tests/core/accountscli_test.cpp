@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 class AccountsCliTest : public ::testing::Test
 {
@@ -160,4 +162,57 @@ TEST_F(AccountsCliTest, ASubAccountUnderAUsedAccountNeedsYesAndTakesTheLines)
               1);
     EXPECT_EQ(refusal(accounts({"delete", "1001001", "--yes"})),
               QStringLiteral("科目已使用不能删除。"));
+}
+
+// A chart moved in from another system: children before their parents in the file, one
+// transaction, and any refused row leaves the chart as it was with add's message and its line.
+TEST_F(AccountsCliTest, ImportsAChartInAnyOrderOrNothing)
+{
+    Sql::exec(db(), QStringLiteral("insert into moneyhl (name,hl) values ('美元',7.1)"));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("chart.csv"));
+    const auto import = [&](const char *text) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+        file.close();
+        return accounts({"import", path});
+    };
+    const QString before = accounts({"list"}).out;
+    struct Case
+    {
+        const char *file;
+        int status;
+        const char *message;
+    };
+    const Case refusals[] = {
+        // The last row's parent is missing: the rows before it go too.
+        {"1003001,工行,,,1\n1003,存放款项\n1999001,无上级\n", 1, "第3行：上级科目不存在"},
+        {"1003,存放款项\n1003,又一个\n", 1, "第2行：科目已经被使用"},
+        {"1003,存放款项\n1003002,美元户,,,,,英镑\n", 1, "第2行：外币种类不存在：英镑"},
+        {"1003,存放款项,,,maybe\n", 2, "第1行：开关须为1或0：maybe"},
+        {"1003,\"未闭合\n", 2, "第1行：引号没有配对"},
+    };
+    for (const Case &c : refusals) {
+        const CliRun run = import(c.file);
+        EXPECT_EQ(run.status, c.status) << c.file;
+        EXPECT_EQ(refusal(run), QString::fromUtf8(c.message)) << c.file;
+        EXPECT_EQ(accounts({"list"}).out, before) << c.file;
+    }
+
+    const CliRun run = import("科目编码,科目名称,类别,方向,部门,项目,外币,现金,现金流量,ERP编码\n"
+                              "1003002001,花旗,,贷,,1\n"
+                              "1003001,工商银行,,,1,,,yes,,E1003\n"
+                              "1003,存放款项\n"
+                              "1003002,美元户,,,,,美元,1,1\n"
+                              "6999,其他,5\n");
+    ASSERT_EQ(run.status, 0) << refusal(run).toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("accounts\n5\n"));
+    const QString listed = accounts({"list"}).out;
+    for (const char *line : {"1003\t存放款项\t1\t1\t0\t0\t0\t\t0\t0\t0\t1\t\n",
+                             "1003001\t工商银行\t1\t1\t1\t0\t0\t\t1\t0\t0\t2\tE1003\n",
+                             "1003002\t美元户\t1\t1\t0\t0\t1\t美元\t1\t1\t0\t2\t\n",
+                             "1003002001\t花旗\t1\t0\t0\t1\t0\t\t0\t0\t0\t3\t\n",
+                             "6999\t其他\t5\t1\t0\t0\t0\t\t0\t0\t0\t1\t\n"})
+        EXPECT_TRUE(listed.contains(QString::fromUtf8(line))) << line;
 }

@@ -5,6 +5,7 @@
 #include "core/db/periodlock.h"
 #include "core/db/sql.h"
 #include "core/db/transaction.h"
+#include "core/voucher/voucherimport.h"
 #include "core/voucher/voucherlists.h"
 #include "core/voucher/voucherservice.h"
 
@@ -229,6 +230,33 @@ TEST_F(VoucherTest, DepartmentsAndProjectsAreCheckedLikeThePickersOfferThem)
             << c.account.toStdString() << " " << c.bmbm.toStdString() << c.xmbm.toStdString();
         EXPECT_EQ(result.kind,
                   c.refusal.isEmpty() ? VoucherSaveResult::Saved : VoucherSaveResult::Refused);
+    }
+    EXPECT_EQ(storedLineCount(db()), saved * 2);
+
+    // An import remembers its lookups from one voucher to the next, with the same verdicts: a
+    // good voucher first, then the case.
+    const auto imported = [](const Case &c) {
+        Voucher voucher;
+        voucher.mode = Voucher::Mode::New;
+        voucher.loadedKey = VoucherKey::placeholder();
+        voucher.header.date = QDate(2024, 5, 27);
+        voucher.header.number = 1;
+        fill(voucher, {{QStringLiteral("收款"), c.account, "100", "0"},
+                       {QStringLiteral("收款"), Receivable, "0", "100"}});
+        VoucherLine line = voucher.line(0);
+        line.bmbm = c.bmbm;
+        line.xmbm = c.xmbm;
+        voucher.setLine(0, line);
+        return voucher;
+    };
+    for (const Case &c : cases) {
+        VoucherImport import(service(), {});
+        ASSERT_TRUE(import.add(imported(cases[0]), 0));
+        ASSERT_TRUE(import.add(imported(c), 1));
+        EXPECT_EQ(import.finish(), c.refusal.isEmpty());
+        EXPECT_EQ(import.result().check.message, c.refusal)
+            << c.account.toStdString() << " " << c.bmbm.toStdString() << c.xmbm.toStdString();
+        saved += c.refusal.isEmpty() ? 2 : 0;
     }
     EXPECT_EQ(storedLineCount(db()), saved * 2);
 }
@@ -517,6 +545,53 @@ TEST_F(VoucherTest, BlankLinesAreDroppedAndAnEmptyVoucherSavesNothing)
     EXPECT_TRUE(VoucherService::delete_false_row(stored));
     EXPECT_TRUE(stored.linesRemoved);
     EXPECT_TRUE(VoucherService::is_pz_modified(stored));
+}
+
+// An import held a few lines at a time: numbers settle across the chunks as in one transaction,
+// and a refusal in the last chunk takes back every chunk written before it.
+TEST_F(VoucherTest, AnImportWrittenInChunksIsAllOrNothing)
+{
+    save(QDate(2024, 5, 3), SimpleRows); // number 1 of May is taken
+    const auto newVoucher = [](const QDate &date, int number, const QList<Row> &rows) {
+        Voucher voucher;
+        voucher.mode = Voucher::Mode::New;
+        voucher.loadedKey = VoucherKey::placeholder();
+        voucher.header.date = date;
+        voucher.header.number = number;
+        fill(voucher, rows);
+        return voucher;
+    };
+    const QList<Row> unbalanced = {{QStringLiteral("x"), Cash, "1", "0"},
+                                   {QStringLiteral("x"), Receivable, "0", "2"}};
+    const auto importSix = [&](VoucherImport &import) {
+        for (int i = 0; i < 6; ++i) {
+            if (!import.add(newVoucher(QDate(2024, 5 + i % 2, 4), 1, SimpleRows), i))
+                return false;
+        }
+        return true;
+    };
+    {
+        // Three lines a chunk: every second voucher writes one.
+        VoucherImport import(service(), {}, 3);
+        ASSERT_TRUE(importSix(import));
+        ASSERT_TRUE(import.add(newVoucher(QDate(2024, 6, 5), 1, unbalanced), 99));
+        EXPECT_FALSE(import.finish());
+        EXPECT_EQ(import.failedTag(), 99);
+        EXPECT_EQ(import.result().kind, VoucherSaveResult::Refused);
+        EXPECT_EQ(import.result().check.message, VoucherMessages::Unbalanced);
+    }
+    EXPECT_EQ(storedLineCount(db()), 2);
+
+    VoucherImport import(service(), {}, 3);
+    ASSERT_TRUE(importSix(import));
+    ASSERT_TRUE(import.finish()) << qPrintable(import.result().check.message);
+    EXPECT_EQ(import.voucherCount(), 6);
+    EXPECT_EQ(import.lineCount(), 12);
+    EXPECT_EQ(service().numbersOf(2024, 5), (QList<int>{1, 2, 3, 4}));
+    EXPECT_EQ(service().numbersOf(2024, 6), (QList<int>{1, 2, 3}));
+    EXPECT_EQ(
+        rows(QStringLiteral("zd, pzfl, linecount"), 2024, 6, 3),
+        (QList<QVariantList>{{QStringLiteral("张三"), 1, 2}, {QStringLiteral("张三"), 2, 2}}));
 }
 
 TEST_F(VoucherTest, GeneratedVoucherCarriesItsMarkerToEveryLine)

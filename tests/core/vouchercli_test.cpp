@@ -231,6 +231,19 @@ TEST_F(VouchersCliTest, ImportsAWholeFileOrNothing)
     EXPECT_EQ(run.status, 2);
     EXPECT_TRUE(run.err.contains(QStringLiteral("第2行"))) << run.err.toStdString();
 
+    // Read and written two lines at a time, a file whose last line is wrong leaves nothing.
+    QString longer;
+    for (int day = 10; day < 20; ++day)
+        longer += QStringLiteral("2024-05-%1,1,收款,1001,5,\n2024-05-%1,1,收款,1122,,5\n").arg(day);
+    write(longer + QStringLiteral("2024-05-20,1,收款,1001,5,x\n"));
+    run = runCli(
+        m_connection
+            + QStringList{"vouchers", "import", path, "--set", "lanx2", "--operator", "管理员"},
+        {{}, {QStringLiteral("LANX_IMPORT_CHUNK_LINES=2")}, {}});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("第21行"))) << run.err.toStdString();
+    EXPECT_EQ(count(), 8);
+
     // A stray quote makes the rest of the file one field: told at the line where it began,
     // however long the file.
     QString stray = QStringLiteral("rq,pzbh,pzzy,itembm,jfje,dfje\n2024-05-07,1,\"收款,1001,5,\n");

@@ -1,6 +1,7 @@
 #include "core/db/dbconnection.h"
 
 #include "core/db/dberror.h"
+#include "core/db/sql.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ DbConnection::DbConnection(const QString &connectionName, const ConnectionSettin
     , m_catalog(catalog)
 {
     m_db = dialect().open(connectionName, settings, catalog, create);
+    Sql::keepPrepared(m_db);
 }
 
 DbConnection::DbConnection(const QString &connectionName, const QString &connectionString)
@@ -30,10 +32,12 @@ DbConnection::DbConnection(const QString &connectionName, const QString &connect
 {
     m_settings = parsed(connectionString, &m_catalog);
     m_db = dialect().open(connectionName, m_settings, m_catalog, false);
+    Sql::keepPrepared(m_db);
 }
 
 DbConnection::~DbConnection()
 {
+    Sql::forgetPrepared(m_db);
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_name);

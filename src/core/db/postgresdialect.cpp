@@ -290,3 +290,9 @@ void PostgresDialect::restoreDatabase(const QSqlDatabase &master,
         throw;
     }
 }
+
+void PostgresDialect::refreshStatistics(const QSqlDatabase &db, const QString &table) const
+{
+    requirePlainName(table);
+    Sql::exec(db, QStringLiteral("ANALYZE ") + table);
+}

@@ -3,22 +3,122 @@
 #include "core/db/dberror.h"
 #include "core/db/sqldialect.h"
 
+#include <QHash>
+#include <QMutex>
 #include <QSqlError>
+#include <QSqlRecord>
+
+#include <memory>
 
 namespace {
 
-[[noreturn]] void fail(const QSqlDatabase &db, const QSqlQuery &query, const QString &statement)
+[[noreturn]] void fail(const QSqlDatabase &db, const QSqlError &error, const QString &statement)
 {
-    const QSqlError error = query.lastError();
     throw DbError(
         QStringLiteral("数据库操作失败：%1\n%2").arg(error.text(), statement.simplified()),
         SqlDialect::of(db).errorKind(error));
+}
+
+[[noreturn]] void fail(const QSqlDatabase &db, const QSqlQuery &query, const QString &statement)
+{
+    fail(db, query.lastError(), statement);
+}
+
+// A second handle on a kept query, for the caller of exec(). Qt discourages copies since a copy
+// shares the result; a statement that returns no rows has no result to share but its count.
+QSqlQuery shared(const QSqlQuery &query)
+{
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    return query;
+    QT_WARNING_POP
 }
 
 void bindAll(QSqlQuery &query, const QVariantList &values)
 {
     for (int i = 0; i < values.size(); ++i)
         query.bindValue(i, values.at(i));
+}
+
+// Statements kept prepared on one connection. `owned` ones never leave this file, so they are
+// free whenever a call begins; `shared` ones return no rows, so a copy the caller holds reads
+// nothing that a later run could change under it.
+struct Prepared
+{
+    QHash<QString, QSqlQuery> owned;
+    QHash<QString, QSqlQuery> shared;
+};
+
+// Statements whose text is built from a count (a list of marks, rows of an insert) could fill
+// the cache without end; past this many it starts afresh.
+constexpr qsizetype MaxPrepared = 256;
+
+QMutex cacheMutex;
+QHash<QString, std::shared_ptr<Prepared>> &caches()
+{
+    static QHash<QString, std::shared_ptr<Prepared>> byConnection;
+    return byConnection;
+}
+
+std::shared_ptr<Prepared> preparedOf(const QSqlDatabase &db)
+{
+    QMutexLocker lock(&cacheMutex);
+    return caches().value(db.connectionName());
+}
+
+// Binds and runs a query prepared before; a failure forgets it, so that the next run prepares
+// afresh (after a lost connection, say).
+void run(const QSqlDatabase &db, QHash<QString, QSqlQuery> &cache, QSqlQuery &query,
+         const QString &statement, const QVariantList &values)
+{
+    bindAll(query, values);
+    if (!query.exec()) {
+        const QSqlError error = query.lastError();
+        cache.remove(statement);
+        fail(db, error, statement);
+    }
+}
+
+QSqlQuery &preparedIn(const QSqlDatabase &db, QHash<QString, QSqlQuery> &cache,
+                      const QString &statement)
+{
+    auto it = cache.find(statement);
+    if (it != cache.end())
+        return *it;
+    if (cache.size() >= MaxPrepared)
+        cache.clear();
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(statement))
+        fail(db, query, statement);
+    return *cache.insert(statement, std::move(query));
+}
+
+QVariantList columnsOf(const QSqlQuery &query)
+{
+    QVariantList columns;
+    const int count = query.record().count();
+    columns.reserve(count);
+    for (int i = 0; i < count; ++i)
+        columns.append(query.value(i));
+    return columns;
+}
+
+// Runs a statement whose rows are read here and now: `read` gets the executed query.
+template <typename Read>
+auto ownedQuery(const QSqlDatabase &db, const QString &statement, const QVariantList &values,
+                Read read)
+{
+    const std::shared_ptr<Prepared> prepared = values.isEmpty() ? nullptr : preparedOf(db);
+    if (!prepared) {
+        QSqlQuery query = Sql::exec(db, statement, values);
+        return read(query);
+    }
+    QSqlQuery &query = preparedIn(db, prepared->owned, statement);
+    run(db, prepared->owned, query, statement, values);
+    auto result = read(query);
+    query.finish(); // ends the read, so that SQLite keeps no snapshot open between runs
+    return result;
 }
 
 } // namespace
@@ -34,18 +134,49 @@ QSqlQuery exec(const QSqlDatabase &db, const QString &statement, const QVariantL
             fail(db, query, statement);
         return query;
     }
+    const std::shared_ptr<Prepared> prepared = preparedOf(db);
+    if (prepared) {
+        const auto it = prepared->shared.find(statement);
+        if (it != prepared->shared.end()) {
+            run(db, prepared->shared, *it, statement, values);
+            return shared(*it);
+        }
+    }
     if (!query.prepare(statement))
         fail(db, query, statement);
     bindAll(query, values);
     if (!query.exec())
         fail(db, query, statement);
+    if (prepared && !query.isSelect()) {
+        if (prepared->shared.size() >= MaxPrepared)
+            prepared->shared.clear();
+        return shared(*prepared->shared.insert(statement, std::move(query)));
+    }
     return query;
 }
 
 QVariant scalar(const QSqlDatabase &db, const QString &statement, const QVariantList &values)
 {
-    QSqlQuery query = exec(db, statement, values);
-    return query.next() ? query.value(0) : QVariant();
+    return ownedQuery(db, statement, values,
+                      [](QSqlQuery &query) { return query.next() ? query.value(0) : QVariant(); });
+}
+
+QVariantList row(const QSqlDatabase &db, const QString &statement, const QVariantList &values)
+{
+    return ownedQuery(db, statement, values, [](QSqlQuery &query) {
+        return query.next() ? columnsOf(query) : QVariantList();
+    });
+}
+
+QList<QVariantList> rows(const QSqlDatabase &db, const QString &statement,
+                         const QVariantList &values)
+{
+    return ownedQuery(db, statement, values, [](QSqlQuery &query) {
+        QList<QVariantList> all;
+        while (query.next())
+            all.append(columnsOf(query));
+        return all;
+    });
 }
 
 void execBatch(const QSqlDatabase &db, const QString &statement, const QList<QVariantList> &rows)
@@ -58,6 +189,22 @@ void execBatch(const QSqlDatabase &db, const QString &statement, const QList<QVa
         if (!query.exec())
             fail(db, query, statement);
     }
+}
+
+void keepPrepared(const QSqlDatabase &db)
+{
+    QMutexLocker lock(&cacheMutex);
+    caches().insert(db.connectionName(), std::make_shared<Prepared>());
+}
+
+void forgetPrepared(const QSqlDatabase &db)
+{
+    std::shared_ptr<Prepared> prepared;
+    {
+        QMutexLocker lock(&cacheMutex);
+        prepared = caches().take(db.connectionName());
+    }
+    // The queries go here, while their connection is still open.
 }
 
 QVariant dateTimeValue(const QDateTime &when)

@@ -8,6 +8,10 @@
 
 // Running statements: every value is bound as a positional parameter ("?"), never joined into
 // the text. Each call throws DbError with the server's message when the statement fails.
+//
+// On a connection that keeps prepared statements (keepPrepared), a statement run again is not
+// prepared again: scalar(), row() and rows() reuse theirs, and so does exec() for statements that
+// return no rows. A query exec() returns for reading rows is always its own.
 namespace Sql {
 
 QSqlQuery exec(const QSqlDatabase &db, const QString &statement, const QVariantList &values = {});
@@ -15,8 +19,20 @@ QSqlQuery exec(const QSqlDatabase &db, const QString &statement, const QVariantL
 // The first column of the first row, or an invalid QVariant when there is no row.
 QVariant scalar(const QSqlDatabase &db, const QString &statement, const QVariantList &values = {});
 
+// The columns of the first row, or an empty list when there is no row.
+QVariantList row(const QSqlDatabase &db, const QString &statement, const QVariantList &values = {});
+
+// Every row, each as its list of columns.
+QList<QVariantList> rows(const QSqlDatabase &db, const QString &statement,
+                         const QVariantList &values = {});
+
 // Runs a statement prepared once with the rows of values given, one execution per row.
 void execBatch(const QSqlDatabase &db, const QString &statement, const QList<QVariantList> &rows);
+
+// Keeps the statements run on `db` prepared until forgetPrepared(db), which must come before the
+// connection is removed. DbConnection does both.
+void keepPrepared(const QSqlDatabase &db);
+void forgetPrepared(const QSqlDatabase &db);
 
 // The value to bind for a `datetime` column: the wall-clock time of the books as text without a
 // zone ("2024-02-01T00:00:00.000", the form SQLite files have always held). A QDateTime bound as

@@ -6,6 +6,11 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class BulkInsert;
 
 // Everything that differs between the two backends lives behind this interface: the SQL text
 // that is not portable, and the work on whole databases (opening, creating from the template,
@@ -36,6 +41,14 @@ public:
     // deadlocks and lost connections are transient, a unique key already taken is a conflict,
     // everything else is permanent.
     virtual DbError::Kind errorKind(const QSqlError &error) const = 0;
+
+    // Rows into `table` at this backend's speed, inside the transaction open on `db`.
+    virtual std::unique_ptr<BulkInsert> bulkInsert(const QSqlDatabase &db, const QString &table,
+                                                   const QStringList &columns) const = 0;
+
+    // Brings the planner's statistics of `table` up to date after many rows were added at once:
+    // a list joining the table to itself is planned for an empty table otherwise.
+    virtual void refreshStatistics(const QSqlDatabase &db, const QString &table) const = 0;
 
     // --- databases ---
     // Opens the database `catalog` under the Qt connection name given. With `create`, a missing

@@ -307,3 +307,8 @@ void SqliteDialect::unlockSetList(const QSqlDatabase &master, bool keepChanges) 
 {
     Sql::exec(master, keepChanges ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
 }
+
+void SqliteDialect::refreshStatistics(const QSqlDatabase &, const QString &) const
+{
+    // SQLite plans from its indexes alone until ANALYZE is first run, and none ever is here.
+}

@@ -15,6 +15,9 @@ public:
     QString addCents(const QString &column, const QString &cents) const override;
     QString beginTransaction() const override;
     DbError::Kind errorKind(const QSqlError &error) const override;
+    std::unique_ptr<BulkInsert> bulkInsert(const QSqlDatabase &db, const QString &table,
+                                           const QStringList &columns) const override;
+    void refreshStatistics(const QSqlDatabase &db, const QString &table) const override;
 
     QSqlDatabase open(const QString &connectionName, const ConnectionSettings &settings,
                       const QString &catalog, bool create) const override;

@@ -26,11 +26,6 @@ bool hasSubCodes(const QSqlDatabase &db, const QString &table, const QString &co
     return extends(next, code);
 }
 
-quint8 byte(const QSqlQuery &row, const char *column)
-{
-    return quint8(row.value(QLatin1String(column)).toInt());
-}
-
 void copyToContext(const CodeLookup &account)
 {
     AppContext.AccountName = account.name;
@@ -54,34 +49,35 @@ CodeLookup findAccount(const QSqlDatabase &db, const QString &code)
 {
     CodeLookup result;
     // One statement finds the row and the code that follows it (see hasSubCodes).
-    QSqlQuery row =
-        Sql::exec(db,
-                  QStringLiteral("select itemmc, zl, jhd, bmhs, xmhs, wbhs, wbmc, kmjc, "
-                                 "(select min(itembm) from iteminfo where itembm > ?) "
-                                 "as nextcode from iteminfo where itembm = ?"),
-                  {code, code});
-    if (!row.next())
+    const QVariantList row =
+        Sql::row(db,
+                 QStringLiteral("select itemmc, zl, jhd, bmhs, xmhs, wbhs, wbmc, kmjc, "
+                                "(select min(itembm) from iteminfo where itembm > ?) "
+                                "as nextcode from iteminfo where itembm = ?"),
+                 {code, code});
+    if (row.isEmpty())
         return result;
-    result.name = row.value(0).toString();
-    result.category = byte(row, "zl");
-    result.direction = byte(row, "jhd");
-    result.deptFlag = byte(row, "bmhs");
-    result.projFlag = byte(row, "xmhs");
-    result.fxFlag = byte(row, "wbhs");
-    result.currency = row.value(QStringLiteral("wbmc")).toString();
-    result.level = byte(row, "kmjc");
-    result.kind =
-        extends(row.value(8).toString(), code) ? CodeLookup::HasSubCodes : CodeLookup::Leaf;
+    const auto byte = [&row](int column) { return quint8(row.at(column).toInt()); };
+    result.name = row.at(0).toString();
+    result.category = byte(1);
+    result.direction = byte(2);
+    result.deptFlag = byte(3);
+    result.projFlag = byte(4);
+    result.fxFlag = byte(5);
+    result.currency = row.at(6).toString();
+    result.level = byte(7);
+    result.kind = extends(row.at(8).toString(), code) ? CodeLookup::HasSubCodes : CodeLookup::Leaf;
     return result;
 }
 
 CodeLookup findDepartment(const QSqlDatabase &db, const QString &code)
 {
     CodeLookup result;
-    QSqlQuery row = Sql::exec(db, QStringLiteral("select bmmc from bmbm where bmbm = ?"), {code});
-    if (!row.next())
+    const QVariant name =
+        Sql::scalar(db, QStringLiteral("select bmmc from bmbm where bmbm = ?"), {code});
+    if (!name.isValid())
         return result;
-    result.name = row.value(0).toString();
+    result.name = name.toString();
     result.kind = hasSubCodes(db, QStringLiteral("bmbm"), QStringLiteral("bmbm"), code)
                       ? CodeLookup::HasSubCodes
                       : CodeLookup::Leaf;
@@ -91,10 +87,11 @@ CodeLookup findDepartment(const QSqlDatabase &db, const QString &code)
 CodeLookup findProject(const QSqlDatabase &db, const QString &code)
 {
     CodeLookup result;
-    QSqlQuery row = Sql::exec(db, QStringLiteral("select xmmc from xmbm where xmbm = ?"), {code});
-    if (!row.next())
+    const QVariant name =
+        Sql::scalar(db, QStringLiteral("select xmmc from xmbm where xmbm = ?"), {code});
+    if (!name.isValid())
         return result;
-    result.name = row.value(0).toString();
+    result.name = name.toString();
     result.kind = CodeLookup::Leaf;
     return result;
 }

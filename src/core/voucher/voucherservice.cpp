@@ -9,6 +9,7 @@
 #include "core/db/transaction.h"
 #include "core/login/openbooks.h"
 #include "core/masterdata/accountlookup.h"
+#include "core/voucher/voucherrows.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -80,15 +81,15 @@ QSet<QString> leafAccountsOf(const QSqlDatabase &db, const QList<VoucherLine> &l
         marks.append(QStringLiteral("?"));
         values.append(code);
     }
-    QSqlQuery query = Sql::exec(
+    const QList<QVariantList> found = Sql::rows(
         db,
         QStringLiteral("select a.itembm, (select min(b.itembm) from iteminfo b where b.itembm > "
                        "a.itembm) from iteminfo a where a.itembm in (%1)")
             .arg(marks.join(QLatin1Char(','))),
         values);
-    while (query.next()) {
-        const QString code = query.value(0).toString();
-        const QString next = query.value(1).toString();
+    for (const QVariantList &row : found) {
+        const QString code = row.at(0).toString();
+        const QString next = row.at(1).toString();
         if (!(next.size() > code.size() && next.startsWith(code)))
             leaves.insert(code);
     }
@@ -133,12 +134,13 @@ VoucherCheck checkLine(const VoucherLine &line, int row, const VoucherAsk &ask,
 
 // The department and project of a line: only on an account that keeps them, and only a code
 // the pickers could offer (a department without sub-departments, an existing project). Lookups
-// are remembered for the lines of one check.
+// are remembered in the cache given: for the lines of one check, or for a whole import.
 class AuxiliaryCodes
 {
 public:
-    explicit AuxiliaryCodes(const QSqlDatabase &db)
+    AuxiliaryCodes(const QSqlDatabase &db, VoucherCheckCache &cache)
         : m_db(db)
+        , m_cache(cache)
     {}
 
     // Empty when the line's codes are acceptable.
@@ -149,11 +151,11 @@ public:
         const QString &project = line.xmbm;
         if (department.isEmpty() && project.isEmpty())
             return {};
-        const CodeLookup account = lookup(m_accounts, line.itembm.trimmed(), findAccount);
+        const CodeLookup account = lookup(m_cache.accounts, line.itembm.trimmed(), findAccount);
         if (!department.isEmpty()) {
             if (account.deptFlag != 1)
                 return QStringLiteral("科目%1不核算部门").arg(line.itembm.trimmed());
-            const CodeLookup found = lookup(m_departments, department, findDepartment);
+            const CodeLookup found = lookup(m_cache.departments, department, findDepartment);
             if (!found.found())
                 return QStringLiteral("部门编码不存在：%1").arg(department);
             if (!found.isLeaf())
@@ -162,7 +164,7 @@ public:
         if (!project.isEmpty()) {
             if (account.projFlag != 1)
                 return QStringLiteral("科目%1不核算项目").arg(line.itembm.trimmed());
-            if (!lookup(m_projects, project, findProject).found())
+            if (!lookup(m_cache.projects, project, findProject).found())
                 return QStringLiteral("项目编码不存在：%1").arg(project);
         }
         return {};
@@ -179,22 +181,23 @@ private:
     }
 
     QSqlDatabase m_db;
-    QHash<QString, CodeLookup> m_accounts;
-    QHash<QString, CodeLookup> m_departments;
-    QHash<QString, CodeLookup> m_projects;
+    VoucherCheckCache &m_cache;
 };
 
 // Walks the lines with checks 1 to 6, keeping the totals and the first accounts of each side.
+// Without a cache, the lines' accounts are classified with one statement and the lookups are
+// remembered for these lines only.
 VoucherCheck walkLines(const QSqlDatabase &db, const QList<VoucherLine> &lines,
-                       const VoucherAsk &ask, const QSet<QString> *leaves = nullptr)
+                       const VoucherAsk &ask, VoucherCheckCache *cache = nullptr)
 {
-    QSet<QString> ownLeaves;
-    if (!leaves) {
-        ownLeaves = leafAccountsOf(db, lines);
-        leaves = &ownLeaves;
+    VoucherCheckCache ownCache;
+    if (!cache) {
+        ownCache.leaves = leafAccountsOf(db, lines);
+        cache = &ownCache;
     }
+    const QSet<QString> *leaves = &cache->leaves;
     VoucherCheck run;
-    AuxiliaryCodes auxiliary(db);
+    AuxiliaryCodes auxiliary(db, *cache);
     for (int row = 0; row < lines.size(); ++row) {
         const VoucherLine &line = lines.at(row);
         VoucherCheck lineCheck = checkLine(line, row, ask, leaves);
@@ -261,39 +264,6 @@ VoucherLine lineFromQuery(const QSqlQuery &query)
     return line;
 }
 
-QVariantList insertValues(const VoucherLine &line)
-{
-    return {line.kjnf,
-            line.kjyf,
-            line.pzbh,
-            line.pzfl,
-            Sql::dateValue(line.rq),
-            line.pzzy,
-            line.itembm,
-            line.jfje.toSqlValue(),
-            line.dfje.toSqlValue(),
-            line.wbjf.toSqlValue(),
-            line.wbdf.toSqlValue(),
-            line.hl,
-            line.bmbm,
-            line.xmbm,
-            line.zd,
-            line.fh,
-            line.jz,
-            line.dfkm,
-            line.fjs,
-            line.fhbz,
-            line.jzbz,
-            line.pzly,
-            line.xjllcf,
-            line.total,
-            line.linecount};
-}
-
-const QString LineColumns = QStringLiteral(
-    "kjnf,kjyf,pzbh,pzfl,rq,pzzy,itembm,jfje,dfje,wbjf,wbdf,hl,bmbm,xmbm,zd,fh,jz,dfkm,fjs,fhbz,"
-    "jzbz,pzly,xjllcf,total,linecount");
-
 // Inserts many lines with few round trips. PostgreSQL gets multi-row inserts; SQLite, which runs
 // in the process and looks bound parameters up by position in a list, gets one prepared
 // single-row insert executed per line.
@@ -306,15 +276,15 @@ public:
     {}
     void add(const VoucherLine &line)
     {
-        m_rows.append(insertValues(line));
+        m_rows.append(VoucherRows::values(line));
         if (m_rows.size() >= 1000)
             flush();
     }
     void flush()
     {
         if (m_rowsPerStatement == 1) {
-            if (!m_rows.isEmpty())
-                Sql::execBatch(m_db, statement(1), m_rows);
+            for (const QVariantList &row : std::as_const(m_rows))
+                Sql::exec(m_db, statement(1), row);
             m_rows.clear();
             return;
         }
@@ -337,7 +307,7 @@ private:
         for (int i = 0; i < rows; ++i)
             all.append(row);
         return QStringLiteral("insert into account (%1) values %2")
-            .arg(LineColumns, all.join(QLatin1Char(',')));
+            .arg(VoucherRows::Columns, all.join(QLatin1Char(',')));
     }
 
     QSqlDatabase m_db;
@@ -352,6 +322,31 @@ struct SaveRefusal
 };
 
 } // namespace
+
+// The lines of a voucher share their date, and most of their amounts are zero: an import of a
+// million lines would otherwise spend a good part of its time formatting the same values.
+QVariantList VoucherRows::values(const VoucherLine &line)
+{
+    thread_local QDate lastDate;
+    thread_local QVariant lastDateValue = Sql::dateValue(lastDate);
+    if (line.rq != lastDate) {
+        lastDate = line.rq;
+        lastDateValue = Sql::dateValue(lastDate);
+    }
+    static const QVariant zero = Money().toSqlValue();
+    const auto money = [](const Money &amount) {
+        return amount.isZero() ? zero : amount.toSqlValue();
+    };
+    return {line.kjnf,        line.kjyf,   line.pzbh,        line.pzfl,        lastDateValue,
+            line.pzzy,        line.itembm, money(line.jfje), money(line.dfje), money(line.wbjf),
+            money(line.wbdf), line.hl,     line.bmbm,        line.xmbm,        line.zd,
+            line.fh,          line.jz,     line.dfkm,        line.fjs,         line.fhbz,
+            line.jzbz,        line.pzly,   line.xjllcf,      line.total,       line.linecount};
+}
+
+const QString VoucherRows::Columns = QStringLiteral(
+    "kjnf,kjyf,pzbh,pzfl,rq,pzzy,itembm,jfje,dfje,wbjf,wbdf,hl,bmbm,xmbm,zd,fh,jz,dfkm,fjs,fhbz,"
+    "jzbz,pzly,xjllcf,total,linecount");
 
 VoucherSession VoucherSession::fromBooks(const OpenBooks &books)
 {
@@ -384,10 +379,10 @@ VoucherService::VoucherService(const QSqlDatabase &db, VoucherSession session)
 int VoucherService::max_pzbh(int requested, const QDate &date) const
 {
     if (requested != 0
-        && !Sql::exec(m_db,
-                      QStringLiteral("select pzbh from account where kjnf=? and kjyf=? and pzbh=?"),
-                      {date.year(), date.month(), requested})
-                .next()) {
+        && !Sql::scalar(
+                m_db, QStringLiteral("select pzbh from account where kjnf=? and kjyf=? and pzbh=?"),
+                {date.year(), date.month(), requested})
+                .isValid()) {
         return requested;
     }
     const QVariant highest =
@@ -465,7 +460,7 @@ QList<VoucherLine> VoucherService::readLines(const VoucherKey &key) const
     QSqlQuery query = Sql::exec(
         m_db,
         QStringLiteral("select %1 from account where kjnf=? and kjyf=? and pzbh=? order by pzfl")
-            .arg(LineColumns),
+            .arg(VoucherRows::Columns),
         {key.year, key.month, key.number});
     QList<VoucherLine> lines;
     while (query.next())
@@ -569,9 +564,9 @@ VoucherCheck VoucherService::input_vali_pz(const Voucher &voucher, const Voucher
 }
 
 VoucherCheck VoucherService::validate(const Voucher &voucher, const VoucherAsk &ask,
-                                      const QSet<QString> *leaves) const
+                                      VoucherCheckCache *cache) const
 {
-    VoucherCheck run = walkLines(m_db, voucher.lines(), ask, leaves);
+    VoucherCheck run = walkLines(m_db, voucher.lines(), ask, cache);
     if (!run.ok)
         return run;
     const VoucherHeader &header = voucher.header;
@@ -595,13 +590,11 @@ VoucherCheck VoucherService::validate(const Voucher &voucher, const VoucherAsk &
     if (voucher.loadedReviewed != 0 || voucher.loadedPosted != 0)
         return refuse(VoucherMessages::CannotModify);
     if (voucher.mode == Voucher::Mode::Stored) {
-        QSqlQuery query = Sql::exec(
-            m_db,
-            QStringLiteral("select distinct kjnf,kjyf,pzbh from account where kjnf=? and kjyf=? "
-                           "and pzbh=?"),
+        const QVariant used = Sql::scalar(
+            m_db, QStringLiteral("select pzbh from account where kjnf=? and kjyf=? and pzbh=?"),
             {header.date.year(), header.date.month(), header.number});
         const VoucherKey wanted{header.date.year(), header.date.month(), header.number};
-        if (query.next() && !(wanted == voucher.loadedKey))
+        if (used.isValid() && !(wanted == voucher.loadedKey))
             return refuse(VoucherMessages::NumberUsed, VoucherField::Number);
     }
     return run;
@@ -638,16 +631,15 @@ int VoucherService::lockedNumber(int requested, const QDate &date) const
     // once it goes on.
     PeriodLock::take(m_db, date.year(), date.month());
     // max_pzbh in one statement: the month's highest number and whether `requested` is taken.
-    QSqlQuery query = Sql::exec(
+    const QVariantList found = Sql::row(
         m_db,
         QStringLiteral("select max(pzbh), max(case when pzbh=? then 1 else 0 end) from account "
                        "where kjnf=? and kjyf=?"),
         {requested, date.year(), date.month()});
-    query.next();
-    const bool taken = query.value(1).toInt() == 1;
+    const bool taken = found.value(1).toInt() == 1;
     if (requested != 0 && !taken)
         return requested;
-    return query.value(0).isNull() ? 1 : query.value(0).toInt() + 1;
+    return found.value(0).isNull() ? 1 : found.value(0).toInt() + 1;
 }
 
 void VoucherService::writeVoucher(Voucher &voucher, const VoucherCheck &check) const
@@ -678,12 +670,11 @@ void VoucherService::writeInTransaction(Voucher &voucher, const VoucherCheck &ch
                 VoucherCheck::refuse(VoucherMessages::NumberUsed, VoucherField::Number)};
         voucher.header.number = settled;
     } else {
-        QSqlQuery stored = Sql::exec(
+        const QVariantList stored = Sql::row(
             m_db,
             QStringLiteral("select max(fhbz)+max(jzbz), count(*) from account where kjnf=? and "
                            "kjyf=? and pzbh=?"),
             {loaded.year, loaded.month, loaded.number});
-        stored.next();
         if (stored.value(0).toInt() != 0)
             throw SaveRefusal{VoucherCheck::refuse(VoucherMessages::CannotModify)};
         // Another workstation renumbered, deleted or re-saved the voucher since it was read:
@@ -725,7 +716,7 @@ void VoucherService::writeInTransaction(Voucher &voucher, const VoucherCheck &ch
 // The steps of a save before the database is touched: right, maker, blank lines and checks.
 // Sets `result` to the outcome when the save goes no further.
 VoucherCheck VoucherService::prepare(Voucher &voucher, const VoucherAsk &ask,
-                                     VoucherSaveResult *result, const QSet<QString> *leaves) const
+                                     VoucherSaveResult *result, VoucherCheckCache *cache) const
 {
     const auto stop = [result](VoucherSaveResult::Kind kind, const VoucherCheck &check) {
         result->kind = kind;
@@ -742,7 +733,7 @@ VoucherCheck VoucherService::prepare(Voucher &voucher, const VoucherAsk &ask,
     }
     if (!delete_false_row(voucher))
         return stop(VoucherSaveResult::NothingToSave, VoucherCheck::refuse(QString()));
-    const VoucherCheck check = validate(voucher, ask, leaves);
+    const VoucherCheck check = validate(voucher, ask, cache);
     if (!check.ok)
         return stop(VoucherSaveResult::Refused, check);
     return check;
@@ -793,91 +784,9 @@ VoucherSaveResult VoucherService::save_pz(Voucher &voucher, const VoucherAsk &as
     return result;
 }
 
-VoucherSaveResult VoucherService::saveAll(QList<Voucher> &vouchers, const VoucherAsk &ask,
-                                          int *failedIndex) const
+QSet<QString> VoucherService::chartLeaves(const QSqlDatabase &db)
 {
-    VoucherSaveResult result;
-    QList<Voucher> written = vouchers;
-    QList<VoucherCheck> checks;
-    const QSet<QString> leaves = leafAccounts(m_db);
-    for (int i = 0; i < written.size(); ++i) {
-        VoucherSaveResult one;
-        checks.append(prepare(written[i], ask, &one, &leaves));
-        if (one.kind == VoucherSaveResult::Refused) {
-            if (failedIndex)
-                *failedIndex = i;
-            return one;
-        }
-    }
-    // Per month touched: the numbers in use, read once under the month's lock.
-    QHash<int, QSet<int>> used;
-    QHash<int, int> highest;
-    const auto lockMonth = [&](const QDate &date) {
-        const int month = date.year() * 12 + date.month();
-        if (!used.contains(month)) {
-            lockedNumber(0, date);
-            QSet<int> &numbers = used[month];
-            int &top = highest[month];
-            for (const int number : numbersOf(date.year(), date.month())) {
-                numbers.insert(number);
-                top = qMax(top, number);
-            }
-        }
-    };
-    const auto settle = [&](const QDate &date, int requested) {
-        const int month = date.year() * 12 + date.month();
-        QSet<int> &numbers = used[month];
-        int &top = highest[month];
-        const int number = requested != 0 && !numbers.contains(requested) ? requested : top + 1;
-        numbers.insert(number);
-        top = qMax(top, number);
-        return number;
-    };
-    int current = 0;
-    try {
-        Transaction transaction(m_db);
-        // Months are locked in ascending order: two imports into the same months queue and
-        // never deadlock.
-        QMap<int, QDate> months;
-        for (const Voucher &voucher : std::as_const(written))
-            months.insert(voucher.header.date.year() * 12 + voucher.header.date.month(),
-                          voucher.header.date);
-        for (const QDate &date : std::as_const(months))
-            lockMonth(date);
-        InsertBuffer inserts(m_db);
-        for (; current < written.size(); ++current) {
-            Voucher &voucher = written[current];
-            if (voucher.lineCount() == 0)
-                continue;
-            voucher.header.number = settle(voucher.header.date, voucher.header.number);
-            if (voucher.header.number > 9999)
-                throw SaveRefusal{
-                    VoucherCheck::refuse(VoucherMessages::NumberUsed, VoucherField::Number)};
-            input_save_pz(voucher, checks[current]);
-            for (const VoucherLine &line : voucher.lines())
-                inserts.add(line);
-        }
-        inserts.flush();
-        transaction.commit();
-    } catch (const SaveRefusal &refusal) {
-        if (failedIndex)
-            *failedIndex = current;
-        result.kind = VoucherSaveResult::Refused;
-        result.check = refusal.check;
-        return result;
-    } catch (const DbError &error) {
-        if (failedIndex)
-            *failedIndex = qMin(current, int(written.size()) - 1);
-        result.kind = VoucherSaveResult::Failed;
-        result.check = VoucherCheck::refuse(error.message());
-        return result;
-    }
-    for (Voucher &voucher : written) {
-        if (voucher.lineCount() > 0)
-            finishSave(voucher);
-    }
-    vouchers = written;
-    return result;
+    return leafAccounts(db);
 }
 
 QList<int> VoucherService::numbersOf(int year, int month) const
@@ -890,6 +799,39 @@ QList<int> VoucherService::numbersOf(int year, int month) const
     while (query.next())
         numbers.append(query.value(0).toInt());
     return numbers;
+}
+
+QList<VoucherSummary> VoucherService::monthList(int year, int month) const
+{
+    const SqlDialect &dialect = SqlDialect::of(m_db);
+    QSqlQuery query = Sql::exec(
+        m_db,
+        QStringLiteral("select a.pzbh, a.rq, a.fjs, t.n, t.debit, t.credit, a.zd, a.fh, a.jz, "
+                       "a.fhbz, a.jzbz, a.pzly from account a join (select pzbh, min(pzfl) as "
+                       "first, count(*) as n, %1 as debit, %2 as credit from account where "
+                       "kjnf=? and kjyf=? group by pzbh) t on a.pzbh=t.pzbh and a.pzfl=t.first "
+                       "where a.kjnf=? and a.kjyf=? order by a.pzbh")
+            .arg(dialect.sumCents(QStringLiteral("jfje")),
+                 dialect.sumCents(QStringLiteral("dfje"))),
+        {year, month, year, month});
+    QList<VoucherSummary> list;
+    while (query.next()) {
+        VoucherSummary voucher;
+        voucher.number = query.value(0).toInt();
+        voucher.date = dateOf(query.value(1));
+        voucher.attachments = query.value(2).toInt();
+        voucher.lineCount = query.value(3).toInt();
+        voucher.debitTotal = Money::fromCents(query.value(4).toLongLong());
+        voucher.creditTotal = Money::fromCents(query.value(5).toLongLong());
+        voucher.maker = query.value(6).toString();
+        voucher.reviewer = query.value(7).toString();
+        voucher.poster = query.value(8).toString();
+        voucher.reviewed = query.value(9).toInt();
+        voucher.posted = query.value(10).toInt();
+        voucher.origin = query.value(11).toString();
+        list.append(voucher);
+    }
+    return list;
 }
 
 Status VoucherService::checkDeletable(const Voucher &voucher) const

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/common/result.h"
+#include "core/masterdata/accountlookup.h"
 #include "core/voucher/voucher.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
 
@@ -22,6 +24,35 @@ struct VoucherSession
 
     static VoucherSession fromBooks(const OpenBooks &books);
     static VoucherSession fromAppContext(); // the screens' wrapper over the published context
+};
+
+// One voucher of a month's list: the header, flags and signatures of its first line, and its
+// totals.
+struct VoucherSummary
+{
+    int number = 0;
+    QDate date;
+    int attachments = 0;
+    int lineCount = 0;
+    Money debitTotal;
+    Money creditTotal;
+    QString maker;
+    QString reviewer;
+    QString poster;
+    int reviewed = 0;
+    int posted = 0;
+    QString origin;
+};
+
+// What checking many vouchers in a row (an import) reads once instead of for every voucher:
+// the leaf accounts of the chart, read when the work begins, and the accounts, departments and
+// projects looked up so far. It lives as long as that work; the next one reads the chart afresh.
+struct VoucherCheckCache
+{
+    QSet<QString> leaves;
+    QHash<QString, CodeLookup> accounts;
+    QHash<QString, CodeLookup> departments;
+    QHash<QString, CodeLookup> projects;
 };
 
 // Asks the user a yes/no question (the screen: ConfirmNoDefault). An empty function answers No.
@@ -92,13 +123,16 @@ public:
     // is a stored one (mode 2) under its new identity.
     VoucherSaveResult save_pz(Voucher &voucher, const VoucherAsk &ask) const;
 
-    // Saves several new vouchers (an import) in one transaction: all of them or none. Each goes
-    // through the checks and the numbering of save_pz (stored vouchers are not for this call).
-    // On a refusal `failedIndex` names the voucher; the vouchers are then left as they were.
+    // Saves several new vouchers in one transaction: all of them or none. Each goes through the
+    // checks and the numbering of save_pz (stored vouchers are not for this call). On a refusal
+    // `failedIndex` names the voucher; the vouchers are then left as they were. An import of
+    // any size goes through VoucherImport instead, which holds a chunk at a time.
     VoucherSaveResult saveAll(QList<Voucher> &vouchers, const VoucherAsk &ask,
                               int *failedIndex = nullptr) const;
     // The numbers of the vouchers of a month, ascending.
     QList<int> numbersOf(int year, int month) const;
+    // The vouchers of a month by number, read with one statement however many there are.
+    QList<VoucherSummary> monthList(int year, int month) const;
 
     // --- deleting ---
     // The refusals of 删除 that come before its question: the right, the maker, the flags.
@@ -111,12 +145,16 @@ public:
     void removeOrphanCashFlowRows() const;
 
 private:
+    friend class VoucherImport;
+
+    // The leaf accounts of the whole chart.
+    static QSet<QString> chartLeaves(const QSqlDatabase &db);
     void writeVoucher(Voucher &voucher, const VoucherCheck &check) const;
     void writeInTransaction(Voucher &voucher, const VoucherCheck &check) const;
     VoucherCheck prepare(Voucher &voucher, const VoucherAsk &ask, VoucherSaveResult *result,
-                         const QSet<QString> *leaves = nullptr) const;
+                         VoucherCheckCache *cache = nullptr) const;
     VoucherCheck validate(const Voucher &voucher, const VoucherAsk &ask,
-                          const QSet<QString> *leaves) const;
+                          VoucherCheckCache *cache) const;
     void finishSave(Voucher &voucher) const;
     int lockedNumber(int requested, const QDate &date) const;
 
