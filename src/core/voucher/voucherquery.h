@@ -1,0 +1,70 @@
+#pragma once
+
+#include "core/common/result.h"
+#include "core/db/money.h"
+#include "core/rowset/rowset.h"
+#include "core/voucher/voucher.h"
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+
+// 凭证查询: the voucher lines of any period that a set of conditions selects, listed voucher by
+// voucher, for the query screens and lanx-cli alike.
+namespace VoucherQuery {
+
+// A condition on a yes/no flag of the lines (fhbz, jzbz).
+enum class Flag : quint8 { Any, Yes, No };
+
+// The seven conditions of the query. Blank texts and zero amounts or numbers set no bound.
+struct Conditions
+{
+    QDate from; // rq from .. to, both days included; both required
+    QDate to;
+    QString accountFrom; // itembm >= and <=, compared as text: 1001..1002 takes in 100101 but
+    QString accountTo;   // not 100201 (trimmed)
+    QString summary;     // a part of pzzy, taken literally; Latin letters in any case (trimmed)
+    Money amountFrom;    // the line's amount whichever side it is on (jfje + dfje)
+    Money amountTo;
+    Flag reviewed = Flag::Any; // fhbz
+    Flag posted = Flag::Any;   // jzbz
+    int numberFrom = 0;        // pzbh, 0..9999
+    int numberTo = 0;
+
+    // What the condition window starts with: every line dated in that month.
+    static Conditions ofMonth(int year, int month);
+    bool operator==(const Conditions &) const = default;
+};
+
+// The refusals of conditions, worded for the user.
+namespace Messages {
+inline const QString NoDates = QStringLiteral("请输入查询的起止日期");
+inline const QString FromAfterTo = QStringLiteral("起始日期不能晚于终止日期");
+// %1: the text typed.
+inline const QString BadAmount = QStringLiteral("金额应为数字，最多两位小数：%1");
+inline const QString BadNumber = QStringLiteral("凭证编号应为0到9999的整数：%1");
+} // namespace Messages
+
+// Typed text as an amount or voucher number bound; blank text is 0 (no bound).
+Result<Money> parseAmount(const QString &text);
+Result<int> parseNumber(const QString &text);
+
+// The checks of run(), in their order: dates given, from-date not after to-date, numbers
+// within 0..9999, amounts within what the books hold.
+Status check(const Conditions &conditions);
+
+// The names of the columns of the result, in order.
+QStringList columnNames();
+
+// The lines the conditions select, ordered by kjnf, kjyf, pzbh, pzfl, with the columns kjnf,
+// kjyf, pzbh, pzfl, rq (a date), itembm, pzzy, jfje, dfje (exact decimal texts), fhbz, jzbz,
+// hh and kmmc (the account's own name from the chart; empty for a code not in it). hh numbers
+// the vouchers of the list 1, 2, 3 ... so that the lines of one voucher share its parity. A
+// refusal of check(); database failures are thrown as DbError.
+Result<RowSet> run(const QSqlDatabase &db, const Conditions &conditions);
+
+// The row of `rows` (a result of run) where the list stands after the voucher `key` was opened:
+// its first listed line, or row 0 when it is no longer listed; -1 for an empty list.
+int rowOfVoucher(const RowSet &rows, const VoucherKey &key);
+
+} // namespace VoucherQuery
