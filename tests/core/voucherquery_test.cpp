@@ -74,15 +74,14 @@ protected:
         m_conn = m_books.open(m_set.code);
         for (const StoredLine &line : Book) {
             const QStringList key = QString::fromLatin1(line.key).split(QRegularExpression("[-/]"));
-            Sql::exec(db(),
-                      QStringLiteral("insert into account (kjnf,kjyf,pzbh,pzfl,rq,itembm,pzzy,"
-                                     "jfje,dfje,fhbz,jzbz) values (?,?,?,?,?,?,?,?,?,?,?)"),
-                      {key[0].toInt(), key[1].toInt(), key[2].toInt(), key[3].toInt(),
-                       Sql::dateValue(QDate::fromString(QString::fromLatin1(line.date),
-                                                        Qt::ISODate)),
-                       QString::fromLatin1(line.itembm), QString::fromUtf8(line.pzzy),
-                       m(line.jfje).toSqlValue(), m(line.dfje).toSqlValue(), line.fhbz,
-                       line.jzbz});
+            Sql::exec(
+                db(),
+                QStringLiteral("insert into account (kjnf,kjyf,pzbh,pzfl,rq,itembm,pzzy,"
+                               "jfje,dfje,fhbz,jzbz) values (?,?,?,?,?,?,?,?,?,?,?)"),
+                {key[0].toInt(), key[1].toInt(), key[2].toInt(), key[3].toInt(),
+                 Sql::dateValue(QDate::fromString(QString::fromLatin1(line.date), Qt::ISODate)),
+                 QString::fromLatin1(line.itembm), QString::fromUtf8(line.pzzy),
+                 m(line.jfje).toSqlValue(), m(line.dfje).toSqlValue(), line.fhbz, line.jzbz});
         }
     }
 
@@ -125,8 +124,7 @@ TEST_F(VoucherQueryTest, EachConditionAloneAndCombined)
     const QStringList march = {"2024-3-1/1", "2024-3-1/2", "2024-3-2/1", "2024-3-2/2",
                                "2024-3-3/1", "2024-3-3/2", "2024-3-3/3", "2024-3-3/4"};
     const Case cases[] = {
-        {"the month of the first showing",
-         [](Conditions &c) { c = Conditions::ofMonth(2024, 3); },
+        {"the month of the first showing", [](Conditions &c) { c = Conditions::ofMonth(2024, 3); },
          march},
         {"both days included",
          [](Conditions &c) {
@@ -157,11 +155,14 @@ TEST_F(VoucherQueryTest, EachConditionAloneAndCombined)
              c.accountTo = QStringLiteral("1002zz");
          },
          {"2024-2-1/2", "2024-3-1/2", "2024-3-2/2", "2024-4-3/2", "2025-4-3/1"}},
-        {"from-account only", [](Conditions &c) { c.accountFrom = QStringLiteral("2"); },
+        {"from-account only",
+         [](Conditions &c) { c.accountFrom = QStringLiteral("2"); },
          {"2024-3-3/3", "2024-3-3/4"}},
-        {"to-account only", [](Conditions &c) { c.accountTo = QStringLiteral("1001"); },
+        {"to-account only",
+         [](Conditions &c) { c.accountTo = QStringLiteral("1001"); },
          {"2024-2-1/1", "2024-3-1/1", "2024-4-3/1", "2025-4-3/2"}},
-        {"summary: a part, trimmed", [](Conditions &c) { c.summary = QStringLiteral(" 提现 "); },
+        {"summary: a part, trimmed",
+         [](Conditions &c) { c.summary = QStringLiteral(" 提现 "); },
          {"2024-3-1/1", "2024-3-1/2"}},
         {"summary: Latin letters in any case, full-width letters as they are",
          [](Conditions &c) { c.summary = QStringLiteral("aBc"); },
@@ -169,12 +170,15 @@ TEST_F(VoucherQueryTest, EachConditionAloneAndCombined)
         {"summary: a full-width letter is not folded",
          [](Conditions &c) { c.summary = QStringLiteral("ａ"); },
          {}},
-        {"amount: either side", [](Conditions &c) { c.amountFrom = c.amountTo = m("100"); },
+        {"amount: either side",
+         [](Conditions &c) { c.amountFrom = c.amountTo = m("100"); },
          {"2024-3-1/1", "2024-3-1/2"}},
-        {"amount from", [](Conditions &c) { c.amountFrom = m("50.50"); },
+        {"amount from",
+         [](Conditions &c) { c.amountFrom = m("50.50"); },
          {"2024-2-1/1", "2024-2-1/2", "2024-3-1/1", "2024-3-1/2", "2024-3-2/1", "2024-3-2/2",
           "2024-4-3/1", "2024-4-3/2"}},
-        {"amount to, to the cent", [](Conditions &c) { c.amountTo = m("0.29"); },
+        {"amount to, to the cent",
+         [](Conditions &c) { c.amountTo = m("0.29"); },
          {"2024-3-3/1", "2024-3-3/2", "2024-3-3/3", "2024-3-3/4", "2025-4-3/1", "2025-4-3/2"}},
         {"amount from 0.30 leaves 0.29 out",
          [](Conditions &c) {
@@ -182,19 +186,24 @@ TEST_F(VoucherQueryTest, EachConditionAloneAndCombined)
              c.amountTo = m("1");
          },
          {}},
-        {"a negative amount", [](Conditions &c) { c.amountFrom = c.amountTo = m("-30"); },
+        {"a negative amount",
+         [](Conditions &c) { c.amountFrom = c.amountTo = m("-30"); },
          {"2025-4-3/1", "2025-4-3/2"}},
-        {"reviewed", [](Conditions &c) { c.reviewed = Flag::Yes; },
+        {"reviewed",
+         [](Conditions &c) { c.reviewed = Flag::Yes; },
          {"2024-2-1/1", "2024-2-1/2", "2024-3-1/1", "2024-3-1/2", "2024-3-2/1", "2024-3-2/2"}},
         {"not reviewed", [](Conditions &c) { c.reviewed = Flag::No; },
          march.mid(4) + QStringList{"2024-4-3/1", "2024-4-3/2", "2025-4-3/1", "2025-4-3/2"}},
-        {"posted", [](Conditions &c) { c.posted = Flag::Yes; },
+        {"posted",
+         [](Conditions &c) { c.posted = Flag::Yes; },
          {"2024-2-1/1", "2024-2-1/2", "2024-3-1/1", "2024-3-1/2"}},
         {"numbers", [](Conditions &c) { c.numberFrom = c.numberTo = 3; },
          march.mid(4) + QStringList{"2024-4-3/1", "2024-4-3/2", "2025-4-3/1", "2025-4-3/2"}},
-        {"number to", [](Conditions &c) { c.numberTo = 1; },
+        {"number to",
+         [](Conditions &c) { c.numberTo = 1; },
          {"2024-2-1/1", "2024-2-1/2", "2024-3-1/1", "2024-3-1/2"}},
-        {"reviewed, not posted", [](Conditions &c) {
+        {"reviewed, not posted",
+         [](Conditions &c) {
              c.reviewed = Flag::Yes;
              c.posted = Flag::No;
          },
@@ -258,9 +267,9 @@ TEST_F(VoucherQueryTest, ListsTheColumnsAndNumbersTheVouchersOfTheList)
     Conditions conditions = everything();
     conditions.numberFrom = conditions.numberTo = 3;
     const RowSet rows = run(conditions);
-    EXPECT_EQ(rows.columnNames(), (QStringList{"kjnf", "kjyf", "pzbh", "pzfl", "rq", "itembm",
-                                               "pzzy", "jfje", "dfje", "fhbz", "jzbz", "hh",
-                                               "kmmc"}));
+    EXPECT_EQ(rows.columnNames(),
+              (QStringList{"kjnf", "kjyf", "pzbh", "pzfl", "rq", "itembm", "pzzy", "jfje", "dfje",
+                           "fhbz", "jzbz", "hh", "kmmc"}));
     ASSERT_EQ(rows.rowCount(), 8);
     // Number 3 of March, of April and of April a year later are three vouchers: the month, and
     // then the year, changes.
@@ -284,6 +293,33 @@ TEST_F(VoucherQueryTest, ListsTheColumnsAndNumbersTheVouchersOfTheList)
     EXPECT_EQ(reviewed.value(0, QStringLiteral("fhbz")).toInt(), 1);
     EXPECT_EQ(reviewed.value(0, QStringLiteral("jzbz")).toInt(), 1);
     EXPECT_EQ(reviewed.value(0, QStringLiteral("jfje")).toString(), QStringLiteral("9999.99"));
+}
+
+TEST_F(VoucherQueryTest, PagesListTheSameLinesAsOneReading)
+{
+    Conditions numbers = everything();
+    numbers.numberFrom = numbers.numberTo = 3;
+    Conditions summary = everything();
+    summary.summary = QStringLiteral("A");
+    for (const Conditions &conditions : {everything(), numbers, summary}) {
+        const RowSet whole = run(conditions);
+        // Pages that end inside a voucher, on its last line and one line past the end.
+        for (const int limit : {1, 3, 4, whole.rowCount()}) {
+            Result<VoucherQuery::Pages> opened = VoucherQuery::Pages::open(db(), conditions);
+            ASSERT_TRUE(opened.ok());
+            VoucherQuery::Pages pages = opened.value();
+            RowSet paged(whole.columns());
+            int reads = 0;
+            while (!pages.atEnd() && ++reads < 100) {
+                const RowSet page = pages.next(limit);
+                EXPECT_LE(page.rowCount(), limit);
+                for (int row = 0; row < page.rowCount(); ++row)
+                    paged.appendRow(page.row(row));
+            }
+            EXPECT_EQ(paged, whole) << "pages of " << limit;
+            EXPECT_EQ(pages.next(limit).rowCount(), 0);
+        }
+    }
 }
 
 TEST_F(VoucherQueryTest, FindsTheRowOfAnOpenedVoucher)
@@ -329,6 +365,7 @@ TEST_F(VoucherQueryTest, RefusesBadConditionsWithAMessage)
         const Result<RowSet> rows = VoucherQuery::run(db(), test.conditions);
         ASSERT_FALSE(rows.ok()) << test.message.toStdString();
         EXPECT_EQ(rows.message(), test.message);
+        EXPECT_EQ(VoucherQuery::Pages::open(db(), test.conditions).message(), test.message);
     }
 }
 
@@ -339,8 +376,9 @@ TEST(VoucherQueryInput, ParsesAmountsAndNumbersOrSaysWhatIsWrong)
         const char *text;
         std::optional<qint64> cents; // nothing: refused
     } amounts[] = {
-        {"", 0},       {"  ", 0},       {"100", 10000}, {" 12,345.6 ", 1234560}, {"-0.05", -5},
-        {"abc", {}},   {"1.234", {}},   {"1e5", {}},    {"12 3", {}},            {"100元", {}},
+        {"", 0},       {"  ", 0},     {"100", 10000}, {" 12,345.6 ", 1234560},
+        {"-0.05", -5}, {"abc", {}},   {"1.234", {}},  {"1e5", {}},
+        {"12 3", {}},  {"100元", {}},
     };
     for (const auto &test : amounts) {
         const QString text = QString::fromUtf8(test.text);
@@ -361,8 +399,8 @@ TEST(VoucherQueryInput, ParsesAmountsAndNumbersOrSaysWhatIsWrong)
         const char *text;
         int number; // -1: refused
     } numbers[] = {
-        {"", 0}, {"0", 0}, {" 12 ", 12}, {"9999", 9999}, {"10000", -1},
-        {"-1", -1}, {"3.5", -1}, {"abc", -1}, {"1e2", -1},
+        {"", 0},    {"0", 0},    {" 12 ", 12}, {"9999", 9999}, {"10000", -1},
+        {"-1", -1}, {"3.5", -1}, {"abc", -1},  {"1e2", -1},
     };
     for (const auto &test : numbers) {
         const QString text = QString::fromUtf8(test.text);

@@ -48,8 +48,10 @@ QDate dateOf(const QVariant &value)
     return value.toDateTime().date();
 }
 
-// The statement and its values; every value the user gave is bound.
-QString statement(const QSqlDatabase &db, const Conditions &c, QVariantList *values)
+// The statement and its values; every value the user gave is bound. A page goes on after the
+// line where the list read so far ends.
+QString statement(const QSqlDatabase &db, const Conditions &c, const ListEnd &after, int limit,
+                  QVariantList *values)
 {
     // Every line carries the year and month of its date, so the date range also bounds
     // (kjnf, kjyf): said in that form, the voucher index finds the months' lines and hands them
@@ -86,7 +88,43 @@ QString statement(const QSqlDatabase &db, const Conditions &c, QVariantList *val
         add(QStringLiteral("a.pzbh>=?"), c.numberFrom);
     if (c.numberTo > 0)
         add(QStringLiteral("a.pzbh<=?"), c.numberTo);
-    return text + QStringLiteral(" order by a.kjnf,a.kjyf,a.pzbh,a.pzfl");
+    if (after.line > 0) {
+        text += QStringLiteral(" and (a.kjnf,a.kjyf,a.pzbh,a.pzfl)>(?,?,?,?)");
+        *values << after.voucher.year << after.voucher.month << after.voucher.number << after.line;
+    }
+    text += QStringLiteral(" order by a.kjnf,a.kjyf,a.pzbh,a.pzfl");
+    if (limit > 0) {
+        text += QStringLiteral(" limit ?");
+        values->append(limit);
+    }
+    return text;
+}
+
+RowSet emptyList()
+{
+    QList<RowSet::Column> columns;
+    for (const QString &name : columnNames())
+        columns.append({name, QString()});
+    return RowSet(std::move(columns));
+}
+
+// Reads the lines of an executed statement into `rows`, numbering the vouchers on from `end`:
+// a new voucher starts where the year, the month or the number changes.
+void readLines(QSqlQuery &query, RowSet &rows, ListEnd &end)
+{
+    while (query.next()) {
+        const VoucherKey key{query.value(0).toInt(), query.value(1).toInt(),
+                             query.value(2).toInt()};
+        if (end.vouchers == 0 || key != end.voucher)
+            ++end.vouchers;
+        end.voucher = key;
+        end.line = query.value(3).toInt();
+        rows.appendRow({key.year, key.month, key.number, end.line, dateOf(query.value(4)),
+                        query.value(5).toString(), query.value(6).toString(),
+                        Money::fromSqlValue(query.value(7)).toFixed(),
+                        Money::fromSqlValue(query.value(8)).toFixed(), query.value(9).toInt(),
+                        query.value(10).toInt(), end.vouchers, query.value(11).toString()});
+    }
 }
 
 } // namespace
@@ -154,26 +192,35 @@ Result<RowSet> run(const QSqlDatabase &db, const Conditions &conditions)
     if (Status checked = check(conditions); !checked)
         return Refusal{checked.message()};
     QVariantList values;
-    QSqlQuery query = Sql::exec(db, statement(db, conditions, &values), values);
-    QList<RowSet::Column> columns;
-    for (const QString &name : columnNames())
-        columns.append({name, QString()});
-    RowSet rows(std::move(columns));
-    // A new voucher starts where the year, the month or the number changes.
-    int voucher = 0;
-    VoucherKey previous;
-    while (query.next()) {
-        const VoucherKey key{query.value(0).toInt(), query.value(1).toInt(),
-                             query.value(2).toInt()};
-        if (voucher == 0 || key != previous)
-            ++voucher;
-        previous = key;
-        rows.appendRow({key.year, key.month, key.number, query.value(3).toInt(),
-                        dateOf(query.value(4)), query.value(5).toString(),
-                        query.value(6).toString(), Money::fromSqlValue(query.value(7)).toFixed(),
-                        Money::fromSqlValue(query.value(8)).toFixed(), query.value(9).toInt(),
-                        query.value(10).toInt(), voucher, query.value(11).toString()});
-    }
+    const ListEnd start;
+    QSqlQuery query = Sql::exec(db, statement(db, conditions, start, 0, &values), values);
+    RowSet rows = emptyList();
+    ListEnd end;
+    readLines(query, rows, end);
+    return rows;
+}
+
+Pages::Pages(const QSqlDatabase &db, const Conditions &conditions)
+    : m_db(db)
+    , m_conditions(conditions)
+{}
+
+Result<Pages> Pages::open(const QSqlDatabase &db, const Conditions &conditions)
+{
+    if (Status checked = check(conditions); !checked)
+        return Refusal{checked.message()};
+    return Pages(db, conditions);
+}
+
+RowSet Pages::next(int limit)
+{
+    RowSet rows = emptyList();
+    if (m_atEnd || limit <= 0)
+        return rows;
+    QVariantList values;
+    QSqlQuery query = Sql::exec(m_db, statement(m_db, m_conditions, m_end, limit, &values), values);
+    readLines(query, rows, m_end);
+    m_atEnd = rows.rowCount() < limit;
     return rows;
 }
 

@@ -63,7 +63,39 @@ QStringList columnNames();
 // refusal of check(); database failures are thrown as DbError.
 Result<RowSet> run(const QSqlDatabase &db, const Conditions &conditions);
 
-// The row of `rows` (a result of run) where the list stands after the voucher `key` was opened:
+// Where the lines read so far end: the last one, and how many vouchers they hold.
+struct ListEnd
+{
+    VoucherKey voucher;
+    int line = 0; // pzfl; 0 before the first line
+    int vouchers = 0;
+};
+
+// The same list read a page at a time, so that the first lines show at once however many the
+// conditions select. Each page is one statement that goes on after the last line of the page
+// before, in the voucher index's order; the vouchers are numbered (hh) on from page to page.
+// Lines that another workstation changes meanwhile are seen as they are when their page is read.
+class Pages
+{
+public:
+    // A refusal of check().
+    static Result<Pages> open(const QSqlDatabase &db, const Conditions &conditions);
+
+    // Up to `limit` further lines with the columns of run(); none once the list is complete.
+    // Throws DbError.
+    RowSet next(int limit);
+    bool atEnd() const { return m_atEnd; }
+
+private:
+    Pages(const QSqlDatabase &db, const Conditions &conditions);
+
+    QSqlDatabase m_db;
+    Conditions m_conditions;
+    ListEnd m_end;
+    bool m_atEnd = false;
+};
+
+// The row of `rows` (read by run or Pages) where the list stands after the voucher `key` was opened:
 // its first listed line, or row 0 when it is no longer listed; -1 for an empty list.
 int rowOfVoucher(const RowSet &rows, const VoucherKey &key);
 
