@@ -39,8 +39,8 @@ void insertRows(const QSqlDatabase &db, const QString &head, int columns,
                 const QList<QVariantList> &rows)
 {
     constexpr qsizetype PerStatement = 50;
-    const QString one = QLatin1Char('(') + QStringLiteral("?,").repeated(columns).chopped(1)
-                        + QLatin1Char(')');
+    const QString one =
+        QLatin1Char('(') + QStringLiteral("?,").repeated(columns).chopped(1) + QLatin1Char(')');
     for (qsizetype first = 0; first < rows.size(); first += PerStatement) {
         const qsizetype count = std::min(PerStatement, rows.size() - first);
         QStringList tuples;
@@ -68,10 +68,12 @@ QStringList addChart(const QSqlDatabase &db, int leaves)
         accounts.append({parent, QStringLiteral("科目%1").arg(p), jhd, 1});
         balances.append({Year, parent});
         for (int m = 0; m < middles; ++m) {
-            const QString middle = parent + QStringLiteral("%1").arg(m + 1, 3, 10, QLatin1Char('0'));
+            const QString middle =
+                parent + QStringLiteral("%1").arg(m + 1, 3, 10, QLatin1Char('0'));
             accounts.append({middle, QStringLiteral("二级%1-%2").arg(p).arg(m), jhd, 2});
             for (int l = 0; l < 10 && codes.size() < leaves; ++l) {
-                const QString leaf = middle + QStringLiteral("%1").arg(l + 1, 2, 10, QLatin1Char('0'));
+                const QString leaf =
+                    middle + QStringLiteral("%1").arg(l + 1, 2, 10, QLatin1Char('0'));
                 accounts.append({leaf, QStringLiteral("明细%1").arg(codes.size()), jhd, 3});
                 codes << leaf;
             }
@@ -179,7 +181,8 @@ int main(int argc, char *argv[])
         open.levels[level] = Levels.segmentLength(level + 1);
 
     int rows = 0;
-    double time = seconds([&] { rows = TrialBalance::build(db, open, Year, 12, 3).value().rowCount(); });
+    double time =
+        seconds([&] { rows = TrialBalance::build(db, open, Year, 12, 3).value().rowCount(); });
     std::printf("%-52s %8d rows  %.3f s\n", "trial balance, December, every level", rows, time);
 
     QList<DetailLedger::Row> ledger;
@@ -189,7 +192,8 @@ int main(int argc, char *argv[])
     std::printf("%-52s %8lld rows  %.3f s\n", "detail ledger of the busiest account, the year",
                 qlonglong(ledger.size()), time);
     time = seconds([&] { rows = DetailLedger::toRowSet(ledger).rowCount(); });
-    std::printf("%-52s %8d rows  %.3f s\n", "  the same as a row set (print, lanx-cli)", rows, time);
+    std::printf("%-52s %8d rows  %.3f s\n", "  the same as a row set (print, lanx-cli)", rows,
+                time);
     time = seconds([&] {
         ledger = DetailLedger::build(db, open, {Year, 1, 1, false}, {accounts.first()});
     });
@@ -205,15 +209,14 @@ int main(int argc, char *argv[])
 
     constexpr int Calls = 20'000;
     QRandomGenerator random(7);
-    const Balances::FigureKind kinds[] = {Balances::FigureKind::Closing,
-                                          Balances::FigureKind::Opening,
-                                          Balances::FigureKind::PeriodDebits,
-                                          Balances::FigureKind::YearCredits};
+    const Balances::FigureKind kinds[] = {
+        Balances::FigureKind::Closing, Balances::FigureKind::Opening,
+        Balances::FigureKind::PeriodDebits, Balances::FigureKind::YearCredits};
     time = seconds([&] {
         for (int i = 0; i < Calls; ++i) {
             const QString &code = accounts.at(random.bounded(accounts.size()));
-            (void)Balances::AccountFigure(db, code, Year, 1 + int(random.bounded(12)),
-                                          kinds[i % 4], 12);
+            (void)Balances::AccountFigure(db, code, Year, 1 + int(random.bounded(12)), kinds[i % 4],
+                                          12);
         }
     });
     std::printf("%-52s %8.0f calls/s\n", "AccountFigure (balance and turnover kinds)",

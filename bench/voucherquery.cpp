@@ -132,8 +132,8 @@ Timing measure(const QSqlDatabase &db, const VoucherQuery::Conditions &condition
 
 void report(const char *what, const Timing &timing)
 {
-    std::printf("%-40s %6d lines  first screen %6.1f ms  whole list %7.1f ms\n", what,
-                timing.rows, timing.firstScreen, timing.whole);
+    std::printf("%-40s %6d lines  first screen %6.1f ms  whole list %7.1f ms\n", what, timing.rows,
+                timing.firstScreen, timing.whole);
 }
 
 } // namespace
