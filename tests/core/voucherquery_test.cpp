@@ -270,6 +270,11 @@ TEST_F(VoucherQueryTest, ListsTheColumnsAndNumbersTheVouchersOfTheList)
     EXPECT_EQ(rows.columnNames(),
               (QStringList{"kjnf", "kjyf", "pzbh", "pzfl", "rq", "itembm", "pzzy", "jfje", "dfje",
                            "fhbz", "jzbz", "hh", "kmmc"}));
+    QStringList captions;
+    for (const RowSet::Column &column : rows.columns())
+        captions << column.caption;
+    EXPECT_EQ(captions, (QStringList{"", "", "凭证号", "", "日期", "科目编码", "摘要", "借方金额",
+                                     "贷方金额", "审核", "登帐", "", "科目名称"}));
     ASSERT_EQ(rows.rowCount(), 8);
     // Number 3 of March, of April and of April a year later are three vouchers: the month, and
     // then the year, changes.
@@ -329,6 +334,16 @@ TEST_F(VoucherQueryTest, FindsTheRowOfAnOpenedVoucher)
     EXPECT_EQ(VoucherQuery::rowOfVoucher(rows, {2024, 4, 3}), 10);
     EXPECT_EQ(VoucherQuery::rowOfVoucher(rows, {2024, 3, 9}), 0) << "gone: the first row";
     EXPECT_EQ(VoucherQuery::rowOfVoucher(RowSet(), {2024, 3, 3}), -1);
+
+    // Read page by page: whether the rows read so far can tell.
+    Result<VoucherQuery::Pages> pages = VoucherQuery::Pages::open(db(), everything());
+    ASSERT_TRUE(pages.ok());
+    const RowSet first = VoucherQuery::Pages(pages.value()).next(5); // up to 2024-3-2/1
+    EXPECT_TRUE(VoucherQuery::reaches(first, {2024, 2, 1}));
+    EXPECT_TRUE(VoucherQuery::reaches(first, {2024, 3, 2}));
+    EXPECT_FALSE(VoucherQuery::reaches(first, {2024, 3, 3}));
+    EXPECT_FALSE(VoucherQuery::reaches(first, {2025, 1, 1}));
+    EXPECT_FALSE(VoucherQuery::reaches(RowSet(), {2024, 2, 1}));
 
     // A voucher whose first line the conditions leave out: its first listed line.
     Conditions conditions = everything();

@@ -5,6 +5,8 @@
 
 #include <QSqlQuery>
 
+#include <tuple>
+
 namespace VoucherQuery {
 
 namespace {
@@ -105,7 +107,16 @@ RowSet emptyList()
     QList<RowSet::Column> columns;
     for (const QString &name : columnNames())
         columns.append({name, QString()});
-    return RowSet(std::move(columns));
+    RowSet rows(std::move(columns));
+    // The grid's headings; the columns without one are not shown.
+    const char *const captions[][2] = {
+        {"rq", "日期"},   {"pzbh", "凭证号"},     {"fhbz", "审核"},
+        {"jzbz", "登帐"}, {"itembm", "科目编码"}, {"kmmc", "科目名称"},
+        {"pzzy", "摘要"}, {"jfje", "借方金额"},   {"dfje", "贷方金额"},
+    };
+    for (const auto &caption : captions)
+        rows.setCaption(QString::fromLatin1(caption[0]), QString::fromUtf8(caption[1]));
+    return rows;
 }
 
 // Reads the lines of an executed statement into `rows`, numbering the vouchers on from `end`:
@@ -222,6 +233,15 @@ RowSet Pages::next(int limit)
     readLines(query, rows, m_end);
     m_atEnd = rows.rowCount() < limit;
     return rows;
+}
+
+bool reaches(const RowSet &rows, const VoucherKey &key)
+{
+    if (rows.rowCount() == 0)
+        return false;
+    const QVariantList &last = rows.row(rows.rowCount() - 1);
+    const auto listed = std::make_tuple(last.at(0).toInt(), last.at(1).toInt(), last.at(2).toInt());
+    return listed >= std::make_tuple(key.year, key.month, key.number);
 }
 
 int rowOfVoucher(const RowSet &rows, const VoucherKey &key)

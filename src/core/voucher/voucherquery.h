@@ -53,7 +53,8 @@ Result<int> parseNumber(const QString &text);
 // within 0..9999, amounts within what the books hold.
 Status check(const Conditions &conditions);
 
-// The names of the columns of the result, in order.
+// The names of the columns of the result, in order. The columns the grid shows carry its
+// headings as captions: 日期, 凭证号, 审核, 登帐, 科目编码, 科目名称, 摘要, 借方金额, 贷方金额.
 QStringList columnNames();
 
 // The lines the conditions select, ordered by kjnf, kjyf, pzbh, pzfl, with the columns kjnf,
@@ -94,6 +95,10 @@ private:
     ListEnd m_end;
     bool m_atEnd = false;
 };
+
+// Whether the lines read so far (in the order of the list) reach the voucher `key` or go past
+// it, so that reading on cannot list it any earlier.
+bool reaches(const RowSet &rows, const VoucherKey &key);
 
 // The row of `rows` (read by run or Pages) where the list stands after the voucher `key` was opened:
 // its first listed line, or row 0 when it is no longer listed; -1 for an empty list.

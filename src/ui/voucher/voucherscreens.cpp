@@ -2,6 +2,7 @@
 
 #include "core/context/appcontext.h"
 #include "ui/app/frame.h"
+#include "ui/voucher/tpzcx1.h"
 #include "ui/voucher/tzw_kjpz.h"
 
 void registerVoucherScreens(Frame &frame)
@@ -11,4 +12,5 @@ void registerVoucherScreens(Frame &frame)
         Tzw_kjpz form(frame.widget());
         form.exec();
     });
+    frame.setScreen(QStringLiteral("N71"), [&frame] { Tpzcx1::showOnce(frame.widget()); });
 }
