@@ -5,19 +5,24 @@
 //   - the first screen of the first showing (the whole month): the first page of the list read,
 //     handed to the model and the cells of its first 40 rows read, as a grid paints them;
 //   - the whole list read at once, as printing and lanx-cli take it;
-//   - the same for a few narrower conditions (an account range, a summary, a number range).
-//   bench_voucher_query [lines of the month, default 84000]
+//   - the same for a few narrower conditions (an account range, a summary, a number range);
+//   - the query window (凭证查询) from the query to its first screen painted.
+//   bench_voucher_query [--shot FILE] [lines of the month, default 84000]
+//   FILE: a picture of the query window on the month
 
 #include "testbooks.h"
 
+#include "core/context/tdm1.h"
 #include "core/db/sql.h"
 #include "core/db/transaction.h"
 #include "core/rowset/rowsetmodel.h"
 #include "core/voucher/voucherquery.h"
+#include "ui/voucher/tpzcx.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QTableView>
 
 #include <cstdio>
 #include <functional>
@@ -136,16 +141,46 @@ void report(const char *what, const Timing &timing)
                 timing.firstScreen, timing.whole);
 }
 
+// The query window from the query to its first screen painted, the best of a few runs.
+double windowFirstScreen(const VoucherQuery::Conditions &conditions, const QString &shot)
+{
+    Tpzcx window;
+    window.show();
+    QCoreApplication::processEvents();
+    double best = 1e9;
+    for (int run = 0; run < Runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        if (!window.runQuery(conditions))
+            return -1;
+        window.grid()->viewport()->repaint();
+        best = qMin(best, timer.nsecsElapsed() / 1e6);
+    }
+    if (!shot.isEmpty())
+        window.grab().save(shot);
+    return best;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    const int lines = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 84000;
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    QString shot;
+    if (args.size() >= 2 && args.first() == QLatin1String("--shot")) {
+        shot = args.at(1);
+        args = args.mid(2);
+    }
+    const int lines = args.isEmpty() ? 84000 : args.first().toInt();
     TestBooks books;
     const AccountSet set = books.createSet(QStringLiteral("凭证查询"));
-    auto conn = books.open(set.code, QStringLiteral("bench-query"));
-    const QSqlDatabase db = conn->db();
+    Tdm1 dataModule;
+    dataModule.connectMaster(books.settings().prefix());
+    dataModule.connectSet(books.settings().prefix(), set.code);
+    const QSqlDatabase db = dataModule.ADOConnection1();
 
     QElapsedTimer timer;
     timer.start();
@@ -179,5 +214,7 @@ int main(int argc, char *argv[])
     quarter.to = QDate(2024, 6, 30);
     quarter.amountFrom = Money::fromCents(9'990'000);
     report("half a year, amounts from 99,900", measure(db, quarter));
+    std::printf("the query window on the month: first screen painted %.1f ms\n",
+                windowFirstScreen(Conditions::ofMonth(2024, 3), shot));
     return 0;
 }

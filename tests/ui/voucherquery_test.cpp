@@ -43,8 +43,7 @@ protected:
         Sql::exec(db(), QStringLiteral("insert into op_detail (id,name,password,bz1,bz2) "
                                        "values (2,'张三','',1,1)"));
         logIn(QStringLiteral("张三"));
-        for (const auto &[month, number] :
-             {std::pair{2, 1}, {3, 1}, {3, 2}, {3, 3}, {4, 3}})
+        for (const auto &[month, number] : {std::pair{2, 1}, {3, 1}, {3, 2}, {3, 3}, {4, 3}})
             storeVoucher(month, number, 2);
     }
 

@@ -46,8 +46,8 @@ const struct
 {
     const char *name;
     int width;
-} Shown[] = {{"rq", 90},     {"pzbh", 60},  {"fhbz", 40},  {"jzbz", 40},  {"itembm", 100},
-             {"kmmc", 140},  {"pzzy", 220}, {"jfje", 110}, {"dfje", 110}};
+} Shown[] = {{"rq", 90},    {"pzbh", 60},  {"fhbz", 40},  {"jzbz", 40}, {"itembm", 100},
+             {"kmmc", 140}, {"pzzy", 220}, {"jfje", 110}, {"dfje", 110}};
 
 // Paints the cells of the list: dates as yyyy-MM-dd, amounts with thousands separators and
 // nothing for zero, the flags as check boxes, and the lines of every other voucher shaded.

@@ -64,7 +64,8 @@ QButtonGroup *choiceGroup(QWidget *parent, QHBoxLayout *row)
 {
     auto *group = new QButtonGroup(parent);
     int id = 0;
-    for (const QString &text : {QStringLiteral("全部"), QStringLiteral("是"), QStringLiteral("否")}) {
+    for (const QString &text :
+         {QStringLiteral("全部"), QStringLiteral("是"), QStringLiteral("否")}) {
         auto *button = new QRadioButton(text, parent);
         group->addButton(button, id++);
         row->addWidget(button);
@@ -181,8 +182,8 @@ void Tpzcx1::build()
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("日    期："), pair(m_from, m_to));
-    form->addRow(QStringLiteral("科    目："), pair(m_accountFrom, m_accountTo, picker(m_accountFrom),
-                                               picker(m_accountTo)));
+    form->addRow(QStringLiteral("科    目："),
+                 pair(m_accountFrom, m_accountTo, picker(m_accountFrom), picker(m_accountTo)));
     form->addRow(QStringLiteral("摘    要："), m_summary);
     form->addRow(QStringLiteral("金    额："), pair(m_amountFrom, m_amountTo));
     auto *reviewed = new QHBoxLayout;
