@@ -9,6 +9,7 @@
 #include "ui/app/syspublicui.h"
 #include "ui/app/tmainform.h"
 #include "ui/ledger/tprintform.h"
+#include "ui/masterdata/tzw_kmzd.h"
 #include "ui/screens.h"
 #include "ui/voucher/tpzcx.h"
 #include "ui/voucher/tpzcx1.h"
@@ -209,6 +210,33 @@ TEST_F(VoucherQueryScreenTest, EnterListsTheLinesAndEveryOtherVoucherIsShaded)
     press(Qt::Key_Return);
     EXPECT_EQ(list(), query);
     EXPECT_EQ(listed(*query), (QStringList{"3-3/1", "3-3/2", "4-3/1", "4-3/2"}));
+}
+
+TEST_F(VoucherQueryScreenTest, F4PutsWhateverTheChartReturnsIntoTheAccountField)
+{
+    Tmainform form;
+    registerScreens(form);
+    Tpzcx1 *conditions = openConditions(form);
+    ASSERT_TRUE(conditions);
+    typeInto(conditions->toAccount(), QStringLiteral("1001"));
+    WhenShown<Tzw_kmzd> picking([](Tzw_kmzd *chart) {
+        EXPECT_EQ(chart->mode(), Tzw_kmzd::PickAny);
+        ASSERT_TRUE(chart->selectCode(QStringLiteral("1002")));
+        chart->pick();
+    });
+    press(Qt::Key_F4);
+    EXPECT_TRUE(picking.shown());
+    EXPECT_EQ(conditions->toAccount()->text(), QStringLiteral("1002"));
+
+    // The keyboard is back in the field (the offscreen platform does not hand the window back
+    // by itself).
+    QApplication::setActiveWindow(conditions);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(conditions));
+    EXPECT_EQ(QApplication::focusWidget(), conditions->toAccount());
+    WhenShown<Tzw_kmzd> leaving([](Tzw_kmzd *chart) { chart->reject(); });
+    press(Qt::Key_F4);
+    EXPECT_TRUE(leaving.shown());
+    EXPECT_EQ(conditions->toAccount()->text(), QString()) << "nothing picked: an empty field";
 }
 
 TEST_F(VoucherQueryScreenTest, AnAmountThatIsNoAmountIsShownAndTheWindowStays)

@@ -50,22 +50,12 @@ QDate dateOf(const QVariant &value)
     return value.toDateTime().date();
 }
 
-// The statement and its values; every value the user gave is bound. A page goes on after the
-// line where the list read so far ends.
-QString statement(const QSqlDatabase &db, const Conditions &c, const ListEnd &after, int limit,
-                  QVariantList *values)
+// The conditions beyond the dates, each added when it is set: " and <condition>" to `text`,
+// its value to `values`.
+void addConditions(const QSqlDatabase &db, const Conditions &c, QString *text, QVariantList *values)
 {
-    // Every line carries the year and month of its date, so the date range also bounds
-    // (kjnf, kjyf): said in that form, the voucher index finds the months' lines and hands them
-    // over in the order of the list, where rq alone would read the whole table.
-    QString text = QStringLiteral(
-        "select a.kjnf,a.kjyf,a.pzbh,a.pzfl,a.rq,a.itembm,a.pzzy,a.jfje,a.dfje,a.fhbz,a.jzbz,"
-        "i.itemmc from account a left join iteminfo i on i.itembm=a.itembm "
-        "where (a.kjnf,a.kjyf)>=(?,?) and (a.kjnf,a.kjyf)<=(?,?) and a.rq>=? and a.rq<=?");
-    *values << c.from.year() << c.from.month() << c.to.year() << c.to.month()
-            << Sql::dateValue(c.from) << Sql::dateValue(c.to);
     const auto add = [&](const QString &condition, const QVariant &value) {
-        text += QStringLiteral(" and ") + condition;
+        *text += QStringLiteral(" and ") + condition;
         values->append(value);
     };
     if (const QString code = c.accountFrom.trimmed(); !code.isEmpty())
@@ -90,6 +80,23 @@ QString statement(const QSqlDatabase &db, const Conditions &c, const ListEnd &af
         add(QStringLiteral("a.pzbh>=?"), c.numberFrom);
     if (c.numberTo > 0)
         add(QStringLiteral("a.pzbh<=?"), c.numberTo);
+}
+
+// The statement and its values; every value the user gave is bound. A page goes on after the
+// line where the list read so far ends and takes at most `limit` lines (0: all).
+QString statement(const QSqlDatabase &db, const Conditions &c, const ListEnd &after, int limit,
+                  QVariantList *values)
+{
+    // Every line carries the year and month of its date, so the date range also bounds
+    // (kjnf, kjyf): said in that form, the voucher index finds the months' lines and hands them
+    // over in the order of the list, where rq alone would read the whole table.
+    QString text = QStringLiteral(
+        "select a.kjnf,a.kjyf,a.pzbh,a.pzfl,a.rq,a.itembm,a.pzzy,a.jfje,a.dfje,a.fhbz,a.jzbz,"
+        "i.itemmc from account a left join iteminfo i on i.itembm=a.itembm "
+        "where (a.kjnf,a.kjyf)>=(?,?) and (a.kjnf,a.kjyf)<=(?,?) and a.rq>=? and a.rq<=?");
+    *values << c.from.year() << c.from.month() << c.to.year() << c.to.month()
+            << Sql::dateValue(c.from) << Sql::dateValue(c.to);
+    addConditions(db, c, &text, values);
     if (after.line > 0) {
         text += QStringLiteral(" and (a.kjnf,a.kjyf,a.pzbh,a.pzfl)>(?,?,?,?)");
         *values << after.voucher.year << after.voucher.month << after.voucher.number << after.line;

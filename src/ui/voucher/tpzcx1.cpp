@@ -100,7 +100,8 @@ Tpzcx1::Tpzcx1(Tpzcx *list, QWidget *parent)
 {
     setObjectName(QStringLiteral("pzcx1"));
     setWindowTitle(QStringLiteral("选择凭证查询条件"));
-    build();
+    createFields();
+    layOut();
     fill(lastConditions().value_or(
         VoucherQuery::Conditions::ofMonth(AppContext.CurYear, AppContext.CurMonth)));
 }
@@ -130,7 +131,7 @@ void Tpzcx1::forgetConditions()
     lastConditions().reset();
 }
 
-void Tpzcx1::build()
+void Tpzcx1::createFields()
 {
     m_from = dateBox(this, "DateEdit1");
     m_to = dateBox(this, "DateEdit2");
@@ -151,7 +152,18 @@ void Tpzcx1::build()
     m_amountTo = textBox(this, "Edit5");
     m_numberFrom = numberBox(this, "SpinEdit1");
     m_numberTo = numberBox(this, "SpinEdit2");
+    for (QLineEdit *field : {m_accountFrom, m_accountTo}) {
+        field->setToolTip(QStringLiteral("F4：科目字典"));
+        auto *pick = new QAction(field);
+        pick->setShortcut(Qt::Key_F4);
+        pick->setShortcutContext(Qt::WidgetShortcut);
+        connect(pick, &QAction::triggered, this, [this, field] { pickAccount(field); });
+        field->addAction(pick);
+    }
+}
 
+void Tpzcx1::layOut()
+{
     const auto pair = [this](QWidget *from, QWidget *to, QWidget *fromExtra = nullptr,
                              QWidget *toExtra = nullptr) {
         auto *row = new QHBoxLayout;
@@ -171,15 +183,6 @@ void Tpzcx1::build()
         connect(button, &QToolButton::clicked, this, [this, field] { pickAccount(field); });
         return button;
     };
-    for (QLineEdit *field : {m_accountFrom, m_accountTo}) {
-        field->setToolTip(QStringLiteral("F4：科目字典"));
-        auto *pick = new QAction(field);
-        pick->setShortcut(Qt::Key_F4);
-        pick->setShortcutContext(Qt::WidgetShortcut);
-        connect(pick, &QAction::triggered, this, [this, field] { pickAccount(field); });
-        field->addAction(pick);
-    }
-
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("日    期："), pair(m_from, m_to));
     form->addRow(QStringLiteral("科    目："),

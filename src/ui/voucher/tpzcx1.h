@@ -48,7 +48,8 @@ public:
     void pickAccount(QLineEdit *field);
 
 private:
-    void build();
+    void createFields();
+    void layOut();
     void fill(const VoucherQuery::Conditions &conditions);
     // The conditions as typed; a refusal names the field to fix.
     Result<VoucherQuery::Conditions> typed(QWidget **field) const;
