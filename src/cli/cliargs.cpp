@@ -161,6 +161,11 @@ const QList<CliCommand> &CliArgs::commands()
         {"vouchers", "show", {}, {}},
         {"vouchers", "delete", {}, {flagged("--yes")}},
         {"vouchers", "review", {}, {flagged("--yes")}},
+        {"vouchers", "query", {}, {text("--from"), text("--to"), text("--account-from"),
+                                   text("--account-to"), text("--summary"),
+                                   text("--amount-from"), text("--amount-to"),
+                                   text("--reviewed"), text("--posted"),
+                                   text("--number-from"), text("--number-to")}},
 
         {"period", "review", {}, {number("--year"), number("--month"),
                                   flagged("--only-unreviewed"), flagged("--yes")}},

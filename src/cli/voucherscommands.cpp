@@ -6,6 +6,7 @@
 #include "core/period/review.h"
 #include "core/voucher/voucherimport.h"
 #include "core/voucher/voucherlists.h"
+#include "core/voucher/voucherquery.h"
 #include "core/voucher/voucherservice.h"
 
 #include <QFile>
@@ -23,7 +24,9 @@ int usage(QTextStream &err)
            "[--yes] --line \"摘要|科目|借方|贷方[|部门|项目|外币|汇率]\" ... | import 文件 [--yes] "
            "| "
            "list --year 年 --month 月 | show 年 月 号 | delete 年 月 号 --yes | review 年 月 号 "
-           "[--yes]\n";
+           "[--yes] | query [--from 日期] [--to 日期] [--account-from 科目] [--account-to 科目] "
+           "[--summary 摘要] [--amount-from 金额] [--amount-to 金额] [--reviewed yes|no] "
+           "[--posted yes|no] [--number-from 凭证号] [--number-to 凭证号]\n";
     return ExitUsage;
 }
 
@@ -370,6 +373,95 @@ int reviewVoucher(CliSession &session, const CliArgs &args, QTextStream &out, QT
     return ExitOk;
 }
 
+// The conditions of the query from the options; nothing after a usage error, which is written
+// to err. The dates default to the current month, as the condition window starts.
+std::optional<VoucherQuery::Conditions> queryConditions(const CliArgs &args, const OpenBooks &books,
+                                                        QTextStream &err)
+{
+    using VoucherQuery::Flag;
+    VoucherQuery::Conditions c = VoucherQuery::Conditions::ofMonth(books.curYear, books.curMonth);
+    QString problem; // the first one found
+    const auto text = [&args](const char *name) {
+        return args.option(QString::fromLatin1(name)).value_or(QString());
+    };
+    const auto date = [&](const char *name, QDate *target) {
+        const std::optional<QString> value = args.option(QString::fromLatin1(name));
+        if (!value || !problem.isEmpty())
+            return;
+        *target = parseDate(*value).value_or(QDate());
+        if (!target->isValid())
+            problem = QStringLiteral("日期无效：%1").arg(*value);
+    };
+    const auto parsed = [&](const auto &result, auto *target) {
+        if (!problem.isEmpty())
+            return;
+        if (result)
+            *target = result.value();
+        else
+            problem = result.message();
+    };
+    const auto flag = [&](const char *name, Flag *target) {
+        const QString value = text(name).trimmed();
+        if (value.isEmpty() || !problem.isEmpty())
+            return;
+        if (value == QLatin1String("yes") || value == QLatin1String("no"))
+            *target = value == QLatin1String("yes") ? Flag::Yes : Flag::No;
+        else
+            problem = QStringLiteral("%1 应为 yes 或 no：%2").arg(QLatin1String(name), value);
+    };
+    date("--from", &c.from);
+    date("--to", &c.to);
+    c.accountFrom = text("--account-from");
+    c.accountTo = text("--account-to");
+    c.summary = text("--summary");
+    parsed(VoucherQuery::parseAmount(text("--amount-from")), &c.amountFrom);
+    parsed(VoucherQuery::parseAmount(text("--amount-to")), &c.amountTo);
+    flag("--reviewed", &c.reviewed);
+    flag("--posted", &c.posted);
+    parsed(VoucherQuery::parseNumber(text("--number-from")), &c.numberFrom);
+    parsed(VoucherQuery::parseNumber(text("--number-to")), &c.numberTo);
+    if (!problem.isEmpty()) {
+        err << problem << '\n';
+        return std::nullopt;
+    }
+    return c;
+}
+
+// A value as one field of a tab-separated line: a tab or line break inside a text (a summary
+// may hold one) becomes a blank, so that every line stays one row of the header's columns.
+QString field(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().toString(Qt::ISODate);
+    QString text = value.toString();
+    for (QChar &c : text) {
+        if (c == u'\t' || c == u'\n' || c == u'\r')
+            c = u' ';
+    }
+    return text;
+}
+
+int queryVouchers(CliSession &session, const CliArgs &args, QTextStream &out, QTextStream &err)
+{
+    if (!args.positional().isEmpty())
+        return usage(err);
+    const std::optional<VoucherQuery::Conditions> conditions =
+        queryConditions(args, session.books(), err);
+    if (!conditions)
+        return ExitUsage;
+    const Result<RowSet> rows = VoucherQuery::run(session.set(), *conditions);
+    if (!rows)
+        return refused(err, rows.message());
+    out << rows->columnNames().join(QLatin1Char('\t')) << '\n';
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        QStringList fields;
+        for (const QVariant &value : rows->row(row))
+            fields << field(value);
+        out << fields.join(QLatin1Char('\t')) << '\n';
+    }
+    return ExitOk;
+}
+
 } // namespace
 
 int runVouchersCommand(const CliArgs &args, QTextStream &out, QTextStream &err)
@@ -377,7 +469,8 @@ int runVouchersCommand(const CliArgs &args, QTextStream &out, QTextStream &err)
     const QString &command = args.command();
     const bool writes = command == QLatin1String("add") || command == QLatin1String("import")
                         || command == QLatin1String("delete");
-    const bool reads = command == QLatin1String("list") || command == QLatin1String("show");
+    const bool reads = command == QLatin1String("list") || command == QLatin1String("show")
+                       || command == QLatin1String("query");
     const bool reviews = command == QLatin1String("review");
     if (!writes && !reads && !reviews) {
         err << "未知的命令：vouchers " << command << '\n';
@@ -397,5 +490,7 @@ int runVouchersCommand(const CliArgs &args, QTextStream &out, QTextStream &err)
         return deleteVoucher(session, args, out, err);
     if (command == QLatin1String("list"))
         return listVouchers(session, args, out, err);
+    if (command == QLatin1String("query"))
+        return queryVouchers(session, args, out, err);
     return showVoucher(session, args, out, err);
 }

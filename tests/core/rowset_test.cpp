@@ -57,6 +57,47 @@ TEST(RowSetModel, ServesNamesCaptionsAndRawValuesUnderTheModelTester)
     EXPECT_EQ(model.columnCount(), 0);
 }
 
+TEST(RowSetModel, ReadsAPagedListAsTheViewAsksAndTheRestOnDemand)
+{
+    // A list of 600 numbers handed out in the pages asked for.
+    const int total = 600;
+    int served = 0;
+    QList<int> asked;
+    const auto page = [&](int limit) {
+        asked << limit;
+        RowSet rows({{QStringLiteral("n"), {}}});
+        for (; served < total && rows.rowCount() < limit; ++served)
+            rows.appendRow({served});
+        return rows;
+    };
+    RowSetModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.setRowSet(page(10), page);
+    EXPECT_EQ(model.rowCount(), 10);
+    ASSERT_TRUE(model.canFetchMore());
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    model.fetchMore();
+    EXPECT_EQ(model.rowCount(), 10 + RowSetModel::PageRows);
+    EXPECT_EQ(inserted.count(), 1);
+    model.fetchAll();
+    EXPECT_EQ(model.rowCount(), total);
+    EXPECT_FALSE(model.canFetchMore());
+    EXPECT_EQ(asked.size(), 4) << "the short third page ends the list without a fourth";
+    for (int row = 0; row < total; ++row)
+        ASSERT_EQ(model.index(row, 0).data().toInt(), row);
+
+    // A list that ends on a whole page asks once more and finds nothing.
+    served = 0;
+    asked.clear();
+    model.setRowSet(page(total - 2 * RowSetModel::PageRows), page);
+    model.fetchAll();
+    EXPECT_EQ(model.rowCount(), total);
+    EXPECT_EQ(asked.size(), 4);
+    // A whole list replaces a paged one and asks for nothing more.
+    model.setRowSet(entries());
+    EXPECT_FALSE(model.canFetchMore());
+}
+
 TEST(RowSet, AComputedColumnReadsTheRowsBeforeIt)
 {
     RowSet rows({{QStringLiteral("jfje"), {}}, {QStringLiteral("dfje"), {}}});

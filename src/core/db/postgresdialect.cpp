@@ -78,6 +78,14 @@ QString PostgresDialect::addCents(const QString &column, const QString &cents) c
     return QStringLiteral("coalesce(%1,0)+cast(%2 as numeric)/100").arg(column, cents);
 }
 
+QString PostgresDialect::asciiLowerCase(const QString &expression) const
+{
+    // lower() follows the database's locale and would also fold letters such as 'Ä' or the
+    // full-width 'Ａ', which SQLite keeps; translate() touches exactly A..Z.
+    return QStringLiteral("translate(%1,'ABCDEFGHIJKLMNOPQRSTUVWXYZ','abcdefghijklmnopqrstuvwxyz')")
+        .arg(expression);
+}
+
 QString PostgresDialect::beginTransaction() const
 {
     return QStringLiteral("BEGIN");

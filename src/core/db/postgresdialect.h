@@ -11,6 +11,7 @@ public:
     QString mapDdl(const QString &statement) const override;
     QString sumCents(const QString &expression) const override;
     QString addCents(const QString &column, const QString &cents) const override;
+    QString asciiLowerCase(const QString &expression) const override;
     QString beginTransaction() const override;
     DbError::Kind errorKind(const QSqlError &error) const override;
     std::unique_ptr<BulkInsert> bulkInsert(const QSqlDatabase &db, const QString &table,

@@ -35,6 +35,9 @@ public:
     // A decimal(18,2) column plus an integer amount of cents, exact, with NULL counting as 0:
     // the right-hand side of a relative update.
     virtual QString addCents(const QString &column, const QString &cents) const = 0;
+    // A text expression with the ASCII letters A..Z turned into a..z and every other character
+    // kept, so that a text search ignores the case of Latin letters alike on both backends.
+    virtual QString asciiLowerCase(const QString &expression) const = 0;
     // The statement that opens a write transaction.
     virtual QString beginTransaction() const = 0;
     // What kind of failure an error of this backend is: lock waits, serialization failures,

@@ -54,6 +54,12 @@ QString SqliteDialect::addCents(const QString &column, const QString &cents) con
     return QStringLiteral("round(coalesce(%1,0)*100+(%2))/100.0").arg(column, cents);
 }
 
+QString SqliteDialect::asciiLowerCase(const QString &expression) const
+{
+    // The built-in lower() folds ASCII letters only (no ICU extension is loaded).
+    return QStringLiteral("lower(%1)").arg(expression);
+}
+
 QString SqliteDialect::beginTransaction() const
 {
     // Take the write lock at once, so that two writers queue on the busy timeout instead of

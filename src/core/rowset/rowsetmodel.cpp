@@ -1,5 +1,7 @@
 #include "core/rowset/rowsetmodel.h"
 
+#include <QScopeGuard>
+
 RowSetModel::RowSetModel(QObject *parent)
     : QAbstractTableModel(parent)
 {}
@@ -11,9 +13,44 @@ RowSetModel::RowSetModel(RowSet rows, QObject *parent)
 
 void RowSetModel::setRowSet(RowSet rows)
 {
+    setRowSet(std::move(rows), {});
+}
+
+void RowSetModel::setRowSet(RowSet firstRows, MoreRows more)
+{
     beginResetModel();
-    m_rows = std::move(rows);
+    m_rows = std::move(firstRows);
+    m_more = {};
     endResetModel();
+    // Only now: a view (or the model tester) that asks for more while the reset is being
+    // announced would insert rows in the middle of it.
+    m_more = std::move(more);
+}
+
+bool RowSetModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_more && !m_fetching;
+}
+
+void RowSetModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    // Views and the model tester ask again while the insertion is announced; the page being
+    // added is then not in the rows yet.
+    m_fetching = true;
+    const auto done = qScopeGuard([this] { m_fetching = false; });
+    const RowSet page = m_more(PageRows);
+    // A short page is the last one: no need to ask again.
+    if (page.rowCount() < PageRows)
+        m_more = {};
+    appendRows(page);
+}
+
+void RowSetModel::fetchAll()
+{
+    while (canFetchMore())
+        fetchMore();
 }
 
 void RowSetModel::appendRows(const RowSet &more)
