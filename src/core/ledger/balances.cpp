@@ -29,12 +29,15 @@ QString yearColumns(const QString &alias = {})
     return names.join(QLatin1Char(','));
 }
 
-// Reads the columns of yearColumns() from `first` on.
-YearRow readRow(const QSqlQuery &query, int first = 0)
+// Reads the columns of yearColumns() from `first` on, of a query or of a row already read.
+template <typename Columns>
+YearRow readRow(const Columns &columns, int first = 0)
 {
-    const auto money = [&](int column) { return Money::fromSqlValue(query.value(first + column)); };
+    const auto money = [&](int column) {
+        return Money::fromSqlValue(columns.value(first + column));
+    };
     YearRow row;
-    row.code = query.value(first).toString();
+    row.code = columns.value(first).toString();
     row.ncye = money(1);
     row.ljjf = money(2);
     row.ljdf = money(3);
@@ -68,17 +71,17 @@ Money moved(Money start, Money debits, Money credits, Side side)
 LineSums lineSums(const QSqlDatabase &db, const QString &condition, const QVariantList &values)
 {
     const SqlDialect &dialect = SqlDialect::of(db);
-    QSqlQuery query = Sql::exec(db,
-                                QStringLiteral("select count(*), %1, %2 from account where ")
-                                        .arg(dialect.sumCents(QStringLiteral("jfje")),
-                                             dialect.sumCents(QStringLiteral("dfje")))
-                                    + condition,
-                                values);
-    query.next();
+    const QVariantList found =
+        Sql::row(db,
+                 QStringLiteral("select count(*), %1, %2 from account where ")
+                         .arg(dialect.sumCents(QStringLiteral("jfje")),
+                              dialect.sumCents(QStringLiteral("dfje")))
+                     + condition,
+                 values);
     LineSums sums;
-    sums.found = query.value(0).toLongLong() > 0;
-    sums.debits = Money::fromCents(query.value(1).toLongLong());
-    sums.credits = Money::fromCents(query.value(2).toLongLong());
+    sums.found = found.value(0).toLongLong() > 0;
+    sums.debits = Money::fromCents(found.value(1).toLongLong());
+    sums.credits = Money::fromCents(found.value(2).toLongLong());
     return sums;
 }
 
@@ -229,13 +232,13 @@ Opening openingOf(const YearRow &row, int month, Side side)
 
 std::optional<YearRow> readYearRow(const QSqlDatabase &db, int year, const QString &code)
 {
-    QSqlQuery query = Sql::exec(
+    const QVariantList found = Sql::row(
         db,
         QStringLiteral("select %1 from account_ye where itembm=? and kjnf=?").arg(yearColumns()),
         {code, year});
-    if (!query.next())
+    if (found.isEmpty())
         return std::nullopt;
-    return readRow(query);
+    return readRow(found);
 }
 
 Opening ReadAccountOpening(const QSqlDatabase &db, int year, int month, const QString &code,
@@ -415,16 +418,16 @@ Money AccountFigure(const QSqlDatabase &db, const QString &code, int year, int f
     }
     // The row and the account's direction in one statement: the statement formulas call this
     // many thousand times.
-    QSqlQuery query = Sql::exec(db,
-                                QStringLiteral("select i.jhd, %1 from account_ye y left join "
-                                               "iteminfo i on i.itembm=y.itembm where "
-                                               "y.itembm=? and y.kjnf=?")
-                                    .arg(yearColumns(QStringLiteral("y."))),
-                                {code, year});
-    if (!query.next())
+    const QVariantList found = Sql::row(db,
+                                        QStringLiteral("select i.jhd, %1 from account_ye y left "
+                                                       "join iteminfo i on i.itembm=y.itembm "
+                                                       "where y.itembm=? and y.kjnf=?")
+                                            .arg(yearColumns(QStringLiteral("y."))),
+                                        {code, year});
+    if (found.isEmpty())
         return {};
-    const Side side = query.value(0).isNull() ? Side::Debit : sideOfJhd(query.value(0).toInt());
-    return rowFigure(readRow(query, 1), kind, fromMonth, toMonth, side);
+    const Side side = found.value(0).isNull() ? Side::Debit : sideOfJhd(found.value(0).toInt());
+    return rowFigure(readRow(found, 1), kind, fromMonth, toMonth, side);
 }
 
 } // namespace Balances
