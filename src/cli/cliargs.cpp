@@ -175,6 +175,9 @@ const QList<CliCommand> &CliArgs::commands()
         {"period", "post", {}, {}},
         {"period", "unpost", {}, {flagged("--yes")}},
         {"period", "status", {}, {}},
+        {"period", "carry-forward", {}, {flagged("--save")}},
+        {"period", "close", {}, {flagged("--yes")}},
+        {"period", "reopen", {}, {}},
 
         {"ledger", "balances", {}, {number("--year"), number("--month")}},
         {"ledger", "trial-balance", {}, {number("--year"), number("--month"), number("--level")}},

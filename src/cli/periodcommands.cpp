@@ -2,11 +2,15 @@
 
 #include "cli/clisession.h"
 #include "core/context/syspublic.h"
+#include "core/period/carryforward.h"
+#include "core/period/closing.h"
 #include "core/period/posting.h"
+#include "core/voucher/voucherservice.h"
 
 namespace {
 
-constexpr int PostingRight = 4;       // bz4 凭证登帐, 反登帐
+constexpr int EntryRight = 1;         // bz1 凭证录入, 结转损益
+constexpr int PostingRight = 4;       // bz4 凭证登帐, 反登帐, 月末结帐, 反结帐
 constexpr int QueryVouchersRight = 2; // bz2 凭证查询
 
 // The dialog's question, answered by --yes.
@@ -14,7 +18,8 @@ const QString UnpostQuestion = QStringLiteral("将本月已记帐凭证恢复到
 
 int usage(QTextStream &err)
 {
-    err << "用法：lanx-cli period post | unpost --yes | status\n";
+    err << "用法：lanx-cli period post | unpost --yes | status | carry-forward [--save] | "
+           "close [--yes] | reopen\n";
     return ExitUsage;
 }
 
@@ -32,6 +37,7 @@ int report(const PostingResult &result, QTextStream &out, QTextStream &err)
         }
         [[fallthrough]];
     case PostingResult::NoBalanceRows:
+    case PostingResult::PeriodChanged:
         err << result.message << '\n';
         return ExitRefused;
     case PostingResult::Failed:
@@ -51,12 +57,62 @@ int status(CliSession &session, QTextStream &out)
     return ExitOk;
 }
 
+// The proposal as TSV; with --save it is stored through the voucher core like the entry
+// screen's save, and the stored voucher's key follows.
+int carryForward(CliSession &session, bool save, QTextStream &out, QTextStream &err)
+{
+    WriteOpLog(CarryForwardMessages::LogText);
+    const OpenBooks &books = session.books();
+    const CarryForwardProposal proposal =
+        CarryForward::propose(session.set(), books.curYear, books.curMonth);
+    if (!proposal.ok()) {
+        err << proposal.message << '\n';
+        return ExitRefused;
+    }
+    out << "itembm\tpzzy\tjfje\tdfje\tpzly\n";
+    for (const GeneratedLine &line : proposal.lines)
+        out << line.itembm << '\t' << line.pzzy << '\t' << line.jfje.toFixed() << '\t'
+            << line.dfje.toFixed() << '\t' << line.pzly << '\n';
+    if (!save)
+        return ExitOk;
+    const VoucherService service(session.set(), VoucherSession::fromBooks(books));
+    Voucher voucher = service.ini_input_pz(service.firstOpeningDate());
+    voucher.prefill(proposal.lines);
+    const VoucherSaveResult saved = service.save_pz(voucher, {});
+    if (saved.kind != VoucherSaveResult::Saved) {
+        err << saved.check.message << '\n';
+        return saved.kind == VoucherSaveResult::Failed ? ExitFailure : ExitRefused;
+    }
+    out << "kjnf\tkjyf\tpzbh\n"
+        << voucher.loadedKey.year << '\t' << voucher.loadedKey.month << '\t'
+        << voucher.loadedKey.number << '\n';
+    return ExitOk;
+}
+
+// The new period on standard output after the success text; a refusal or the question on
+// standard error.
+int reportClosing(const ClosingResult &result, QTextStream &out, QTextStream &err)
+{
+    if (result.moved()) {
+        out << result.message.trimmed() << '\n'
+            << "kjnf\tkjyf\n"
+            << result.current.year << '\t' << result.current.month << '\n';
+        return ExitOk;
+    }
+    err << result.message;
+    if (result.kind == ClosingResult::Failed)
+        err << "：" << result.detail;
+    err << '\n';
+    return result.kind == ClosingResult::Failed ? ExitFailure : ExitRefused;
+}
+
 } // namespace
 
 bool isPostingCommand(const QString &command)
 {
     return command == QLatin1String("post") || command == QLatin1String("unpost")
-           || command == QLatin1String("status");
+           || command == QLatin1String("status") || command == QLatin1String("carry-forward")
+           || command == QLatin1String("close") || command == QLatin1String("reopen");
 }
 
 int runPostingCommand(const CliArgs &args, QTextStream &out, QTextStream &err)
@@ -66,11 +122,23 @@ int runPostingCommand(const CliArgs &args, QTextStream &out, QTextStream &err)
         return usage(err);
     CliSession session(args);
     const bool reads = command == QLatin1String("status");
-    if (const int status = session.logIn(err, reads ? QueryVouchersRight : PostingRight);
-        status != ExitOk)
+    const bool carries = command == QLatin1String("carry-forward");
+    const int right = reads ? QueryVouchersRight : carries ? EntryRight : PostingRight;
+    if (const int status = session.logIn(err, right); status != ExitOk)
         return status;
     if (reads)
         return status(session, out);
+    if (carries)
+        return carryForward(session, args.flag(QStringLiteral("--save")), out, err);
+    const Closing closing(session.set(), ClosingSession::fromBooks(session.books()));
+    if (command == QLatin1String("close")) {
+        WriteOpLog(ClosingMessages::CloseLogText);
+        return reportClosing(closing.close(args.flag(QStringLiteral("--yes"))), out, err);
+    }
+    if (command == QLatin1String("reopen")) {
+        WriteOpLog(ClosingMessages::ReopenLogText);
+        return reportClosing(closing.reopen(), out, err);
+    }
     const Posting posting(session.set(), PostingSession::fromBooks(session.books()));
     if (command == QLatin1String("post")) {
         WriteOpLog(PostingMessages::PostLogText);

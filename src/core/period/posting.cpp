@@ -8,6 +8,7 @@
 #include "core/db/sqldialect.h"
 #include "core/db/transaction.h"
 #include "core/login/openbooks.h"
+#include "core/period/currentperiod.h"
 #include "core/voucher/voucherlists.h"
 
 #include <QSqlQuery>
@@ -22,6 +23,8 @@ constexpr int Attempts = 5;
 // The count that carries "no balance rows for the year" out of the transaction, which then
 // rolls back.
 constexpr int NoRows = -1;
+// The count that carries "the period moved meanwhile" out of the transaction.
+constexpr int PeriodMoved = -2;
 
 const QStringList AmountKinds = {QStringLiteral("jf"), QStringLiteral("df"), QStringLiteral("wbjf"),
                                  QStringLiteral("wbdf")};
@@ -98,7 +101,11 @@ PostingResult Posting::run(Direction direction) const
             return result;
         }
     }
-    if (result.lines == NoRows) {
+    if (result.lines == PeriodMoved) {
+        result.lines = 0;
+        result.kind = PostingResult::PeriodChanged;
+        result.message = PostingMessages::PeriodChanged;
+    } else if (result.lines == NoRows) {
         result.lines = 0;
         result.kind = PostingResult::NoBalanceRows;
         result.message = posting ? PostingMessages::NoLedger : PostingMessages::LedgerNotOpen;
@@ -117,6 +124,9 @@ int Posting::postInTransaction() const
     const int month = m_session.curMonth;
     Transaction transaction(m_db);
     PeriodLock::take(m_db, year, month);
+    // A closing commits under the same lock: a month closed meanwhile stays as it was closed.
+    if (BooksMonth{year, month} < ReadBooksPeriods(m_db).current)
+        return PeriodMoved;
     if (!hasBalanceRows())
         return linesToPostCount() == 0 ? 0 : NoRows;
     // The lines this posting signs are those posted after it less those posted before it: only
@@ -145,6 +155,9 @@ int Posting::unpostInTransaction() const
     const int month = m_session.curMonth;
     Transaction transaction(m_db);
     PeriodLock::take(m_db, year, month);
+    // A closing commits under the same lock: a month closed meanwhile stays as it was closed.
+    if (BooksMonth{year, month} < ReadBooksPeriods(m_db).current)
+        return PeriodMoved;
     const int posted = Sql::scalar(m_db,
                                    QStringLiteral("select count(*) from account where jzbz=1 and "
                                                   "kjnf=? and kjyf=?"),

@@ -28,12 +28,12 @@ struct PostingSession
 // database's text in `detail`.
 struct PostingResult
 {
-    enum Kind : quint8 { Done, NothingToDo, NoBalanceRows, Failed };
+    enum Kind : quint8 { Done, NothingToDo, NoBalanceRows, PeriodChanged, Failed };
     Kind kind = Done;
     int lines = 0; // lines posted or un-posted
     QString message;
     QString detail;
-    bool isError() const { return kind == NoBalanceRows || kind == Failed; }
+    bool isError() const { return kind != Done && kind != NothingToDo; }
 };
 
 // The vouchers of the current month by state: unreviewed, reviewed and not posted, posted.
@@ -97,6 +97,8 @@ inline const QString NothingToUnpost = QStringLiteral("没有找到要反登帐�
 inline const QString LedgerNotOpen = QStringLiteral("总帐没有打开");
 inline const QString UnpostFailed = QStringLiteral("登帐失败   ");
 inline const QString Unposted = QStringLiteral("反登帐成功    ");
+// Our own words: another workstation closed the month since the caller read it.
+inline const QString PeriodChanged = QStringLiteral("会计期间已被其他工作站改变，请重新打开窗口。");
 inline const QString PostLogText = QStringLiteral("进入凭证登帐");
 inline const QString UnpostLogText = QStringLiteral("进入反登帐");
 } // namespace PostingMessages

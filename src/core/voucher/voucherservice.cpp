@@ -1,5 +1,7 @@
 #include "core/voucher/voucherservice.h"
 
+#include "core/period/currentperiod.h"
+
 #include "core/context/appcontext.h"
 #include "core/db/dberror.h"
 #include "core/db/periodlock.h"
@@ -662,6 +664,11 @@ void VoucherService::writeInTransaction(Voucher &voucher, const VoucherCheck &ch
     if (movesMonth && leavesEarlier)
         PeriodLock::take(m_db, loaded.year, loaded.month);
     const int settled = lockedNumber(voucher.header.number, voucher.header.date);
+    // A closing of the month commits under the lock just taken: the period read now is the one
+    // the voucher lands in, whatever the checks before the transaction saw.
+    const BooksMonth current = ReadBooksPeriods(m_db).current;
+    if (beforePeriod(date, current.year, current.month))
+        throw SaveRefusal{VoucherCheck::refuse(VoucherMessages::BeforePeriod, VoucherField::Date)};
     if (movesMonth && !leavesEarlier)
         PeriodLock::take(m_db, loaded.year, loaded.month);
     if (voucher.mode == Voucher::Mode::New) {

@@ -400,6 +400,8 @@ void Tzw_kjpz::openForm()
             m_date->setDate(m_service->firstOpeningDate());
             m_loading = false;
             ini_input_pz();
+            if (!m_prefill.isEmpty())
+                prefill(std::exchange(m_prefill, {}));
         } else {
             ini_modified_pz({AppContext.OpenVoucherYear, AppContext.OpenVoucherMonth,
                              AppContext.OpenVoucherNo});
@@ -435,6 +437,10 @@ void Tzw_kjpz::ini_modified_pz(const VoucherKey &key)
 
 void Tzw_kjpz::prefill(const QList<GeneratedLine> &lines)
 {
+    if (!m_service) {
+        m_prefill = lines;
+        return;
+    }
     m_grid->finishEditing();
     m_voucher.prefill(lines);
     m_lists.fillNames(m_voucher);

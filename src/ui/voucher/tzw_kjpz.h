@@ -40,7 +40,8 @@ public:
     static inline std::function<void(QWidget *parent)> splitCashFlow;
 
     // Voucher generators: replace the lines of the new voucher by theirs (the origin marker in
-    // pzly), then the cursor goes to the first line.
+    // pzly), then the cursor goes to the first line. Called before the form is shown, the lines
+    // replace those of the new voucher it opens with.
     void prefill(const QList<GeneratedLine> &lines);
 
     Voucher &voucher() { return m_voucher; }
@@ -126,6 +127,7 @@ private:
     VoucherLists m_lists;
     std::unique_ptr<VoucherService> m_service;
     bool m_loading = false;
+    QList<GeneratedLine> m_prefill; // lines handed over before the form first opened
     bool m_closing = false;
     int m_mode = 1;
 
