@@ -1,10 +1,12 @@
 // The ledgers on a busy year, on the backend of LANX_TEST_PROVIDER (LANX_TEST_PG for
 // PostgreSQL): a generated book of 1,000,000 lines over 2,000 leaf accounts on three levels
 // (4-3-2), of which two busy leaves (a bank account and a revenue account) carry a quarter of
-// the lines; at most 9,999 vouchers a month of 2 to 14 lines. Every month is reviewed and
-// posted. Prints the time of the trial balance, the busiest account's detail ledger for the
+// the lines; at most 9,999 vouchers a month of 2 to 14 lines, one line in four carrying one of
+// 50 departments and one of 20 projects. Every month is reviewed and posted. Prints the time
+// of the trial balance, the busiest account's detail ledger for the
 // year, the general ledger of every account for the year, AccountFigure calls per second, and
-// the peak memory of the process.
+// the time of closing November (a month) and December (the year, with the next year's rows and
+// department and project openings), and the peak memory of the process.
 // Arguments: [lines, default 1000000] [leaf accounts, default 2000]
 
 #include "testbooks.h"
@@ -17,6 +19,7 @@
 #include "core/ledger/detailledger.h"
 #include "core/ledger/generalledger.h"
 #include "core/ledger/trialbalance.h"
+#include "core/period/closing.h"
 #include "core/period/posting.h"
 
 #include <QCoreApplication>
@@ -94,14 +97,17 @@ void addYear(const QSqlDatabase &db, const QStringList &accounts, int lineCount)
     const QString busyRevenue = accounts.at(accounts.size() / 2);
     const QString head = QStringLiteral(
         "insert into account (kjnf,kjyf,pzbh,pzfl,rq,pzzy,itembm,jfje,dfje,zd,fhbz,fh,jzbz,"
-        "linecount)");
+        "linecount,bmbm,xmbm)");
     const int perMonth = lineCount / 12;
     for (int month = 1; month <= 12; ++month) {
         QList<QVariantList> rows;
         int voucher = 0;
         for (int written = 0; written < perMonth;) {
             ++voucher;
-            const int lines = std::min(2 + int(random.bounded(13)), perMonth - written);
+            int lines = std::min(2 + int(random.bounded(13)), perMonth - written);
+            // A voucher has two lines at least: none is left with one.
+            if (perMonth - written - lines == 1)
+                ++lines;
             qint64 total = 0;
             const QVariant date = Sql::dateValue(QDate(Year, month, 1 + voucher % 28));
             for (int l = 1; l <= lines; ++l) {
@@ -114,14 +120,22 @@ void addYear(const QSqlDatabase &db, const QStringList &accounts, int lineCount)
                                      : pick == 1 ? busyRevenue
                                                  : accounts.at(random.bounded(accounts.size()));
                 const QVariant amount = Money::fromCents(cents).toSqlValue();
+                const bool analysed = random.bounded(4) == 0;
+                const QVariant dept = analysed ? QVariant(QStringLiteral("%1").arg(
+                                          1 + random.bounded(50), 2, 10, QLatin1Char('0')))
+                                               : QVariant();
+                const QVariant project = analysed ? QVariant(QStringLiteral("P%1").arg(
+                                             1 + random.bounded(20), 2, 10, QLatin1Char('0')))
+                                                  : QVariant();
                 rows.append({Year, month, voucher, l, date, QStringLiteral("业务摘要"), code,
                              last ? QVariant(0) : amount, last ? amount : QVariant(0),
-                             QStringLiteral("制单"), 1, QStringLiteral("复核"), 0, lines});
+                             QStringLiteral("制单"), 1, QStringLiteral("复核"), 0, lines, dept,
+                             project});
             }
             written += lines;
         }
         Transaction transaction(db);
-        insertRows(db, head, 14, rows);
+        insertRows(db, head, 16, rows);
         transaction.commit();
     }
 }
@@ -221,6 +235,20 @@ int main(int argc, char *argv[])
     });
     std::printf("%-52s %8.0f calls/s\n", "AccountFigure (balance and turnover kinds)",
                 Calls / time);
+    // The books stand in November: close it, then December into the next year.
+    Sql::exec(db, QStringLiteral("update ztInfo set qykjnf=?, qykjyf=1, kjnf=?, kjyf=11"),
+              {Year, Year});
+    Sql::exec(db, QStringLiteral("update iteminfo set bmhs=1, xmhs=1"));
+    ClosingSession session{{Year, 1}, {Year, 11}, Levels};
+    for (const char *what : {"close November (a month)", "close December (the year)"}) {
+        ClosingResult result;
+        time = seconds([&] { result = Closing(db, session).close(true); });
+        std::printf("%-52s %8s       %.3f s %s\n", what, result.moved() ? "done" : "REFUSED", time,
+                    result.moved() ? "" : qPrintable(result.message + result.detail));
+        if (!result.moved())
+            break;
+        session.current = session.current.next();
+    }
     std::printf("%-52s %8ld MB\n", "peak memory of the process", peakMegabytes());
     return 0;
 }
