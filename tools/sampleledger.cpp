@@ -95,7 +95,7 @@ void writeSampleLedger()
 
 void runLedgerConditions(QWidget *dialog)
 {
-    static const QStringList ledgers = {"mxz1", "rjz1", "zflz1", "phb1", "kmhz1"};
+    static const QStringList ledgers = {"mxz1", "rjz1", "zflz1", "phb1", "kmhz1", "jzsy"};
     if (!ledgers.contains(dialog->objectName()))
         return;
     if (auto *period = dialog->findChild<PeriodFields *>())

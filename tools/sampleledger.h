@@ -8,6 +8,7 @@ class QWidget;
 // matching posted figures in account_ye.
 void writeSampleLedger();
 
-// Fills a ledger conditions dialog for the whole year so far and presses 确定; other windows are
-// left alone.
+// Fills a ledger conditions dialog for the whole year so far and presses 确定, and presses 确定
+// on the carry-forward window so that its proposal shows on the voucher screen; other windows
+// are left alone.
 void runLedgerConditions(QWidget *dialog);
