@@ -212,7 +212,7 @@ const QList<CliCommand> &CliArgs::commands()
                                    number("--number"), text("--account"), text("--account-to"),
                                    flagged("--unposted"), flagged("--expanded"),
                                    text("--reviewed"), text("--posted"), number("--number-from"),
-                                   number("--number-to")}},
+                                   number("--number-to"), flagged("--include-split")}},
     };
     // clang-format on
     return table;

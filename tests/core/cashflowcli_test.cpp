@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 class CashFlowCliTest : public ::testing::Test
 {
 protected:
@@ -198,6 +201,21 @@ TEST_F(CashFlowCliTest, SplitOpeningWorksheetAndFigure)
     EXPECT_EQ(list.out.count('\n'), 5);
     EXPECT_TRUE(list.out.contains(
         QStringLiteral("2024\t5\t1\t1\t2024-05-10\t1001\t库存现金\t收款\t1\t1000.00\t0.00\t1\n")));
+
+    // The worksheet prints through its template.
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("worksheet.csv"));
+    const CliRun printed = run({"print", "rpt24", "--out", csv, "--year", "2024", "--from", "5",
+                                "--to", "5", "--include-split"});
+    ASSERT_EQ(printed.status, 0) << printed.err.toStdString();
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines =
+        QString::fromUtf8(file.readAll().mid(3)).split(QStringLiteral("\r\n"));
+    EXPECT_EQ(lines.value(0),
+              QStringLiteral("日期,凭证号,已拆分,科目编码,科目名称,摘要,借方金额,贷方金额"));
+    EXPECT_TRUE(lines.value(1).startsWith(QStringLiteral("2024-05-10,1,")));
+    EXPECT_TRUE(lines.value(1).contains(QStringLiteral("库存现金")));
 
     // Deleting the voucher from the command line takes its split along.
     ASSERT_EQ(run({"vouchers", "delete", "2024", "5", "1", "--yes"}).status, 0);
