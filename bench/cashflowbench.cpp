@@ -39,9 +39,10 @@ void addYear(const QSqlDatabase &db, int perMonth)
             const bool split = cash && number % 2 == 0;
             const Money amount = Money::fromCents(10'000 + number * 37);
             const QString first = cash ? QStringLiteral("1001") : QStringLiteral("1122");
-            lines.append({Year, month, number, 1, date, first, amount.toSqlValue(), 0, split});
+            lines.append(
+                {Year, month, number, 1, date, first, amount.toSqlValue(), 0, split ? 1 : 0});
             lines.append({Year, month, number, 2, date, QStringLiteral("5001001"), 0,
-                          amount.toSqlValue(), split});
+                          amount.toSqlValue(), split ? 1 : 0});
             if (split) {
                 const Money part = Money::fromCents(amount.cents() / 3);
                 splits.append({Year, month, number, QStringLiteral("010101"),
