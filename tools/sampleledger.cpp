@@ -7,6 +7,7 @@
 #include "ui/ledger/ledgerparts.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
@@ -75,6 +76,14 @@ void writeSampleLedger()
             }
         }
     }
+    // Each month's sale to the bank is split over the cash-flow items, so that the worksheet
+    // shows a split below the list.
+    Sql::exec(db,
+              QStringLiteral("insert into xjll_workSheet (kjnf,kjyf,pzbh,bm,lrje,lcje) select "
+                             "kjnf,kjyf,pzbh,'010101',jfje,0 from account where kjnf=? and "
+                             "pzbh=1 and pzfl=1"),
+              {year});
+    Sql::exec(db, QStringLiteral("update account set xjllcf=1 where kjnf=? and pzbh=1"), {year});
     // The fresh set's zero rows make way for the sample's.
     Sql::exec(db, QStringLiteral("delete from account_ye where kjnf=?"), {year});
     for (auto it = figures.cbegin(); it != figures.cend(); ++it) {
@@ -95,6 +104,16 @@ void writeSampleLedger()
 
 void runLedgerConditions(QWidget *dialog)
 {
+    // The cash-flow worksheet: the year so far, split vouchers included.
+    if (dialog->objectName() == QLatin1String("xjllgzdg1")) {
+        if (auto *from = dialog->findChild<QComboBox *>(QStringLiteral("ComboBox1")))
+            from->setCurrentIndex(0);
+        if (auto *split = dialog->findChild<QCheckBox *>(QStringLiteral("CheckBox1")))
+            split->setChecked(true);
+        if (auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("BitBtn1")))
+            ok->click();
+        return;
+    }
     static const QStringList ledgers = {"mxz1", "rjz1", "zflz1", "phb1", "kmhz1", "jzsy"};
     if (!ledgers.contains(dialog->objectName()))
         return;

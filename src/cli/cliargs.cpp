@@ -193,6 +193,17 @@ const QList<CliCommand> &CliArgs::commands()
                                    text("--account"), text("--account-to"), number("--level")}},
         {"ledger", "figure", {}, {number("--year"), number("--from"), number("--to")}},
 
+        {"cashflow", "codes", "list", {}},
+        {"cashflow", "codes", "add", {text("--direction")}},
+        {"cashflow", "codes", "edit", {text("--code"), text("--name"), text("--direction")}},
+        {"cashflow", "codes", "delete", {flagged("--yes")}},
+        {"cashflow", "split", {}, {repeated("--item"), repeated("--in"), repeated("--out"),
+                                   flagged("--yes")}},
+        {"cashflow", "opening", {}, {repeated("--item"), repeated("--in"), repeated("--out")}},
+        {"cashflow", "worksheet", {}, {number("--year"), number("--from"), number("--to"),
+                                       flagged("--include-split")}},
+        {"cashflow", "figure", {}, {number("--year"), number("--from"), number("--to")}},
+
         // The families of printable lists are checked by the print group; each takes the
         // options of its condition dialog.
         {"print", AnyCommand, {}, {text("--out"), number("--template"), repeated("--var"),
@@ -201,7 +212,7 @@ const QList<CliCommand> &CliArgs::commands()
                                    number("--number"), text("--account"), text("--account-to"),
                                    flagged("--unposted"), flagged("--expanded"),
                                    text("--reviewed"), text("--posted"), number("--number-from"),
-                                   number("--number-to")}},
+                                   number("--number-to"), flagged("--include-split")}},
     };
     // clang-format on
     return table;

@@ -1,5 +1,6 @@
 #include "cli/printcommands.h"
 
+#include "core/cashflow/cashflowworksheet.h"
 #include "core/context/oplogquery.h"
 #include "cli/clisession.h"
 #include "cli/ledgerreports.h"
@@ -26,6 +27,7 @@ constexpr int EnterVouchersRight = 1; // bz1 凭证录入
 constexpr int QueryVouchersRight = 2; // bz2 凭证查询
 constexpr int ChartRight = 13;        // bz13 帐务基础资料
 constexpr int UsageLogRight = 16;     // bz16 管理上机日志
+constexpr int CashFlowRight = 12;     // bz12 辅助核算
 
 const QString NoTemplate = QStringLiteral("没有预设模版，若有需要请与软件开发商联系");
 const QString NoRight = QStringLiteral("您没有使用授权！若需要请与管理员协商");
@@ -92,6 +94,21 @@ std::optional<RowsBuilder> voucherRows(const CliArgs &args, QTextStream &err)
     };
 }
 
+// 现金流量工作底稿 with its condition window's choices.
+std::optional<RowsBuilder> worksheetRows(const CliArgs &args, QTextStream &err)
+{
+    const std::optional<int> year = wholeNumber(args, QStringLiteral("--year"), 1, 9999, {}, err);
+    const std::optional<int> from = wholeNumber(args, QStringLiteral("--from"), 1, 12, {}, err);
+    const std::optional<int> to = wholeNumber(args, QStringLiteral("--to"), 1, 12, {}, err);
+    if (!year || !from || !to)
+        return std::nullopt;
+    const CashFlowWorksheet::Conditions conditions{*year, *from, *to,
+                                                   args.flag(QStringLiteral("--include-split"))};
+    return [conditions](const QSqlDatabase &db, const OpenBooks &books) -> Result<RowSet> {
+        return CashFlowWorksheet::build(db, books, conditions);
+    };
+}
+
 // Every list a screen prints today.
 const QList<Printable> &printables()
 {
@@ -120,6 +137,10 @@ const QList<Printable> &printables()
          QStringLiteral("rpt19 科目汇总 同 ledger summary 的选项"),
          {LedgerReports::ChecksRight},
          LedgerReports::summary},
+        {QStringLiteral("rpt24"),
+         QStringLiteral("rpt24 现金流量工作底稿 同 cashflow worksheet 的选项"),
+         {CashFlowRight},
+         worksheetRows},
         {QStringLiteral("rpt61"),
          QStringLiteral("rpt61 科目字典 [--level 级次]"),
          {ChartRight},

@@ -1,6 +1,7 @@
 #include "ui/screens.h"
 
 #include "ui/app/framescreens.h"
+#include "ui/cashflow/cashflowscreens.h"
 #include "ui/ledger/ledgerscreens.h"
 #include "ui/login/loginscreens.h"
 #include "ui/masterdata/chartscreens.h"
@@ -18,5 +19,6 @@ void registerScreens(Frame &frame)
     registerPostingScreens(frame);
     registerReviewScreens(frame);
     registerLedgerScreens(frame);
+    registerCashFlowScreens(frame);
     registerFrameScreens(frame);
 }

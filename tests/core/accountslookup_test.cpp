@@ -96,6 +96,8 @@ TEST_F(AccountLookupTest, DepartmentProjectAndCashFlowLookups)
     Sql::exec(db(), QStringLiteral("insert into bmbm (bmbm,bmmc,parent) values "
                                    "('01','办公室',-1),('0101','财务科',1),('02','车间',-1)"));
     Sql::exec(db(), QStringLiteral("insert into xmbm (xmbm,xmmc) values ('A1','一号工程')"));
+    // The template's own cash-flow items make way for two.
+    Sql::exec(db(), QStringLiteral("delete from xjll_code"));
     Sql::exec(db(), QStringLiteral("insert into xjll_code (parent,bm,mc,fx) values "
                                    "(-1,'01','经营活动','流入'),(1,'0101','销售商品','流入')"));
 

@@ -3,6 +3,7 @@
 #include "core/context/appcontext.h"
 #include "core/db/sql.h"
 #include "core/login/openbooks.h"
+#include "ui/voucher/tzw_kjpz.h"
 
 #include <QApplication>
 #include <QTest>
@@ -11,6 +12,9 @@
 void ScreenTest::SetUp()
 {
     AppContext = AppContextRecord();
+    // The cash-flow split that saving a cash voucher opens is hooked in by registering the
+    // screens, which outlives the test that did it: a test sees it only when it registers them.
+    Tzw_kjpz::splitCashFlow = nullptr;
 }
 
 void ScreenTest::TearDown()

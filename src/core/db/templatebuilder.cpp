@@ -93,17 +93,19 @@ void insertChart(const QSqlDatabase &db)
     QList<QVariantList> accounts;
     QList<QVariantList> balances;
     for (const ChartRow &row : chart) {
-        // Cash and bank accounts feed the cash and bank journals.
+        // Cash and bank accounts feed the cash and bank journals; they and the other monetary
+        // funds are the cash of the cash-flow statement, whose movements are split over its items.
         const bool cashOrBank = row.code.startsWith(QLatin1String("1001"))
                                 || row.code.startsWith(QLatin1String("1002"));
+        const bool cash = cashOrBank || row.code.startsWith(QLatin1String("1012"));
         accounts.append({row.code, row.name, row.category, row.debitSide, cashOrBank ? 1 : 0,
-                         levelOf(row.code)});
+                         cash ? 1 : 0, levelOf(row.code)});
         balances.append({TemplateBuilder::PlaceholderYear, row.code});
     }
     Sql::execBatch(db,
                    QStringLiteral("insert into iteminfo (itembm,itemmc,parent,zl,jhd,bmhs,xmhs,"
                                   "wbhs,wbmc,xjyh,xjll,ljzj,kmjc,erpKmcode) "
-                                  "values (?,?,-1,?,?,0,0,0,'',?,0,0,?,'')"),
+                                  "values (?,?,-1,?,?,0,0,0,'',?,?,0,?,'')"),
                    accounts);
     Sql::execBatch(db, QStringLiteral("insert into account_ye (kjnf,itembm) values (?,?)"),
                    balances);
@@ -120,6 +122,35 @@ void insertChart(const QSqlDatabase &db)
             parents.append({idOf.value(parent), row.code});
     }
     Sql::execBatch(db, QStringLiteral("update iteminfo set parent=? where itembm=?"), parents);
+}
+
+// The items of the cash-flow statement of the small-enterprise standard: operating, investing
+// and financing activities, each with its inflows and outflows, so that a new set can split
+// vouchers and produce the statement at once. Parents come before their children in the file.
+void insertCashFlowItems(const QSqlDatabase &db)
+{
+    const QStringList lines = Schema::resourceText(QStringLiteral("cashflow.tsv")).split(u'\n');
+    QList<QVariantList> items;
+    for (qsizetype i = 1; i < lines.size(); ++i) { // line 0 names the columns
+        const QStringList fields = lines.at(i).split(u'\t');
+        if (fields.size() >= 3)
+            items.append({fields.at(0).trimmed(), fields.at(1).trimmed(), fields.at(2).trimmed()});
+    }
+    Sql::execBatch(db, QStringLiteral("insert into xjll_code (parent,bm,mc,fx) values (-1,?,?,?)"),
+                   items);
+    // The tree is drawn from ids, which the database hands out.
+    QHash<QString, int> idOf;
+    QSqlQuery ids = Sql::exec(db, QStringLiteral("select id, bm from xjll_code"));
+    while (ids.next())
+        idOf.insert(ids.value(1).toString(), ids.value(0).toInt());
+    QList<QVariantList> parents;
+    for (const QVariantList &item : items) {
+        const QString code = item.at(0).toString();
+        const QString parent = code.left(code.size() - 2);
+        if (idOf.contains(parent))
+            parents.append({idOf.value(parent), code});
+    }
+    Sql::execBatch(db, QStringLiteral("update xjll_code set parent=? where bm=?"), parents);
 }
 
 // The bundled print templates, "reports/rpt11.json" and so on, in name order.
@@ -171,6 +202,7 @@ QString version()
     QCryptographicHash hash(QCryptographicHash::Sha1);
     hash.addData(Schema::resourceText(QStringLiteral("schema.sql")).toUtf8());
     hash.addData(Schema::resourceText(QStringLiteral("chart.tsv")).toUtf8());
+    hash.addData(Schema::resourceText(QStringLiteral("cashflow.tsv")).toUtf8());
     for (const QString &file : reportFiles()) {
         hash.addData(file.toUtf8());
         hash.addData(Schema::resourceText(file).toUtf8());
@@ -186,6 +218,7 @@ void build(const QSqlDatabase &db)
         Sql::exec(db, statement);
     insertHeaderAndAdministrator(db);
     insertChart(db);
+    insertCashFlowItems(db);
     insertReports(db);
     Sql::exec(db, QStringLiteral("insert into schema_version (version, revision) values (?, ?)"),
               {version(), SchemaUpgrade::CurrentRevision});

@@ -718,6 +718,23 @@ void VoucherService::writeInTransaction(Voucher &voucher, const VoucherCheck &ch
     for (const VoucherLine &line : voucher.lines())
         inserts.add(line);
     inserts.flush();
+
+    // The cash-flow split belongs to the voucher, not to its number: a voucher that moves takes
+    // its split along, and a voucher never finds the split of another one under its new number.
+    const VoucherKey saved{date.year(), date.month(), voucher.header.number};
+    const bool moved = voucher.mode != Voucher::Mode::New && !(saved == loaded);
+    if (voucher.mode == Voucher::Mode::New || moved) {
+        Sql::exec(m_db,
+                  QStringLiteral("delete from xjll_workSheet where kjnf=? and kjyf=? and pzbh=?"),
+                  {saved.year, saved.month, saved.number});
+    }
+    if (moved) {
+        Sql::exec(
+            m_db,
+            QStringLiteral("update xjll_workSheet set kjnf=?, kjyf=?, pzbh=? where kjnf=? "
+                           "and kjyf=? and pzbh=?"),
+            {saved.year, saved.month, saved.number, loaded.year, loaded.month, loaded.number});
+    }
 }
 
 // The steps of a save before the database is touched: right, maker, blank lines and checks.
@@ -871,6 +888,10 @@ Status VoucherService::deleteVoucher(const Voucher &voucher) const
     if (flags.toInt() != 0)
         return Refusal{VoucherMessages::CannotDelete};
     Sql::exec(m_db, QStringLiteral("delete from account where kjnf=? and kjyf=? and pzbh=?"),
+              {key.year, key.month, key.number});
+    // The voucher's cash-flow split goes with it: left behind, it would belong to the next
+    // voucher saved under the number.
+    Sql::exec(m_db, QStringLiteral("delete from xjll_workSheet where kjnf=? and kjyf=? and pzbh=?"),
               {key.year, key.month, key.number});
     transaction.commit();
     return Done{};

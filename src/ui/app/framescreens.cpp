@@ -1,9 +1,7 @@
 #include "ui/app/framescreens.h"
 
-#include "core/context/appcontext.h"
 #include "core/context/tdm1.h"
 #include "ui/app/frame.h"
-#include "ui/widgets/messages.h"
 #include "ui/app/syspublicui.h"
 #include "ui/app/tabout.h"
 #include "ui/app/tcalcu.h"
@@ -37,15 +35,5 @@ void registerFrameScreens(Frame &frame)
     frame.setScreen(QStringLiteral("MenuItem66"), [&frame] {
         Tmmxg dialog(Tdm1::current().ADOConnection1(), frame.widget());
         dialog.exec();
-    });
-    frame.setScreen(QStringLiteral("N90"), [] {
-        if (AppContext.StartMonth == 1) {
-            ShowInfo(QStringLiteral("年初起用的帐套不用设置初值  "));
-            return;
-        }
-        AppContext.OpenVoucherYear = AppContext.StartYear;
-        AppContext.OpenVoucherMonth = 1;
-        AppContext.OpenVoucherNo = 0;
-        ShowInfo(QStringLiteral("「现金流量初值」将在后续版本中提供。"));
     });
 }
