@@ -266,6 +266,10 @@ void Tmainform::runLoginChain()
         return;
     }
     refreshStatusBar();
+    // The login dialogs close within moments of each other and a window manager may leave no
+    // window active, so that no key reaches the program until the user clicks.
+    raise();
+    activateWindow();
 }
 
 void Tmainform::endProgram()
