@@ -52,6 +52,15 @@ QString dimensionColumn(Dimension dimension)
     return dimension == Dimension::Department ? QStringLiteral("bmbm") : QStringLiteral("xmbm");
 }
 
+// The lines of the accounts under a flagged account, as a condition the index on the line's
+// account serves: only those lines are read, not the year's every line.
+QString underFlagged(Dimension dimension)
+{
+    return QStringLiteral("itembm in (select c.itembm from iteminfo c, iteminfo f where f.%1=1 "
+                          "and substr(c.itembm,1,length(f.itembm))=f.itembm)")
+        .arg(dimension == Dimension::Department ? QStringLiteral("bmhs") : QStringLiteral("xmhs"));
+}
+
 QString direction(Money balance, Side side)
 {
     if (balance.isZero())
@@ -119,10 +128,10 @@ public:
         QSqlQuery lines = Sql::exec(
             db,
             QStringLiteral("select itembm,%1,kjyf,%2,%3 from account where kjnf=? and kjyf>=1 and "
-                           "kjyf<=? and jzbz>=? and %1 is not null and %1<>'' "
+                           "kjyf<=? and jzbz>=? and %1 is not null and %1<>'' and %4 "
                            "group by itembm,%1,kjyf")
                 .arg(column, dialect.sumCents(QStringLiteral("jfje")),
-                     dialect.sumCents(QStringLiteral("dfje"))),
+                     dialect.sumCents(QStringLiteral("dfje")), underFlagged(request.dimension)),
             {request.year, request.toMonth, request.includeUnposted ? 0 : 1});
         while (lines.next())
             grouped.append({lines.value(0).toString(), lines.value(1).toString(),
@@ -339,9 +348,9 @@ Ledger<DetailRow> buildDetail(const QSqlDatabase &db, const Request &request)
     QSqlQuery query = Sql::exec(
         db,
         QStringLiteral("select kjyf,rq,pzbh,pzzy,itembm,%1,jfje,dfje from account where kjnf=? "
-                       "and kjyf>=? and kjyf<=? and jzbz>=? and %1 is not null and %1<>'' "
+                       "and kjyf>=? and kjyf<=? and jzbz>=? and %1 is not null and %1<>'' and %2 "
                        "order by rq,pzbh,pzfl")
-            .arg(dimensionColumn(request.dimension)),
+            .arg(dimensionColumn(request.dimension), underFlagged(request.dimension)),
         {request.year, request.fromMonth, request.toMonth, request.includeUnposted ? 0 : 1});
     while (query.next()) {
         Line line;

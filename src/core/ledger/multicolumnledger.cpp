@@ -234,9 +234,11 @@ Ledger build(const QSqlDatabase &db, const OpenBooks &books, const Request &requ
 
     QSqlQuery lines = Sql::exec(
         db,
+        // The accounts under the ledger's come from the chart, so that the index on the line's
+        // account finds their lines.
         QStringLiteral("select kjyf,rq,pzbh,pzzy,itembm,jfje,dfje from account where kjnf=? and "
-                       "kjyf>=? and kjyf<=? and substr(itembm,1,?)=? and jzbz>=? "
-                       "order by rq,pzbh,pzfl"),
+                       "kjyf>=? and kjyf<=? and itembm in (select itembm from iteminfo where "
+                       "substr(itembm,1,?)=?) and jzbz>=? order by rq,pzbh,pzfl"),
         {request.year, request.fromMonth, request.toMonth, code.size(), code,
          request.includeUnposted ? 0 : 1});
     int number = -1; // the voucher of the current row, none yet
