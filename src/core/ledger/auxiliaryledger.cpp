@@ -261,15 +261,15 @@ const QList<Member> &members()
 
 Status checkPeriod(const OpenBooks &books, Member member, int year, int fromMonth, int toMonth)
 {
-    const MemberInfo &member_ = info(member);
+    const MemberInfo &entry = info(member);
     // The dialog keeps the span running forward; a caller that does not is refused.
     if (fromMonth < 1 || toMonth > Months || fromMonth > toMonth)
         return Refusal{QStringLiteral("起始月份不能大于终止月份")};
     if (year < books.startYear || (year == books.startYear && fromMonth < books.startMonth))
-        return Refusal{member_.beforeStart};
-    const int month = member_.checksLastMonth ? toMonth : fromMonth;
+        return Refusal{entry.beforeStart};
+    const int month = entry.checksLastMonth ? toMonth : fromMonth;
     if (year > books.curYear || (year == books.curYear && month > books.curMonth))
-        return Refusal{member_.afterCurrent};
+        return Refusal{entry.afterCurrent};
     return Done{};
 }
 
