@@ -26,6 +26,9 @@ QList<Listed> list(const QSqlDatabase &db)
     QList<Listed> found;
     while (query.next())
         found.append({query.value(0).toString(), query.value(1).toString()});
+    // The same order on every server, whatever its collation.
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Listed &a, const Listed &b) { return a.name < b.name; });
     return found;
 }
 
