@@ -123,9 +123,9 @@ void writeSampleLedger()
 
 void runLedgerConditions(QWidget *dialog)
 {
-    static const QStringList ledgers = {"mxz1",  "rjz1",  "zflz1",   "phb1",    "kmhz1",
-                                        "dlz1",  "bmzz1", "bmmx1",   "bmkmzz1", "bmkmmx1",
-                                        "xmzz1", "xmmx1", "xmkmzz1", "xmkmmx1"};
+    static const QStringList ledgers = {"mxz1",    "rjz1",  "zflz1", "phb1",    "kmhz1",
+                                        "jzsy",    "dlz1",  "bmzz1", "bmmx1",   "bmkmzz1",
+                                        "bmkmmx1", "xmzz1", "xmmx1", "xmkmzz1", "xmkmmx1"};
     if (!ledgers.contains(dialog->objectName()))
         return;
     if (auto *period = dialog->findChild<PeriodFields *>())

@@ -73,6 +73,11 @@ QString PostgresDialect::sumCents(const QString &expression) const
     return QStringLiteral("coalesce(cast(sum(%1)*100 as bigint),0)").arg(expression);
 }
 
+QString PostgresDialect::cents(const QString &column) const
+{
+    return QStringLiteral("cast(coalesce(%1,0)*100 as bigint)").arg(column);
+}
+
 QString PostgresDialect::addCents(const QString &column, const QString &cents) const
 {
     return QStringLiteral("coalesce(%1,0)+cast(%2 as numeric)/100").arg(column, cents);

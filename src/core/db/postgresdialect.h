@@ -10,6 +10,7 @@ public:
     Provider provider() const override { return Provider::PostgreSQL; }
     QString mapDdl(const QString &statement) const override;
     QString sumCents(const QString &expression) const override;
+    QString cents(const QString &column) const override;
     QString addCents(const QString &column, const QString &cents) const override;
     QString asciiLowerCase(const QString &expression) const override;
     QString beginTransaction() const override;

@@ -32,6 +32,9 @@ public:
     // An aggregate giving the exact sum of a decimal(18,2) expression in integer cents, 0 when
     // there are no rows.
     virtual QString sumCents(const QString &expression) const = 0;
+    // A decimal(18,2) column in exact integer cents, NULL counting as 0: terms that add up
+    // exactly within a row.
+    virtual QString cents(const QString &column) const = 0;
     // A decimal(18,2) column plus an integer amount of cents, exact, with NULL counting as 0:
     // the right-hand side of a relative update.
     virtual QString addCents(const QString &column, const QString &cents) const = 0;

@@ -47,6 +47,11 @@ QString SqliteDialect::sumCents(const QString &expression) const
     return QStringLiteral("coalesce(sum(cast(round((%1)*100) as integer)),0)").arg(expression);
 }
 
+QString SqliteDialect::cents(const QString &column) const
+{
+    return QStringLiteral("cast(round(coalesce(%1,0)*100) as integer)").arg(column);
+}
+
 QString SqliteDialect::addCents(const QString &column, const QString &cents) const
 {
     // Add in whole cents and store the double nearest the exact sum, as a fresh value would be:

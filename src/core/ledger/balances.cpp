@@ -274,6 +274,45 @@ Opening YearBalances::ReadAccountOpening(int month, const QString &code, Side si
     return found ? openingOf(*found, month, side) : Opening();
 }
 
+Money MonthRow::openingBalance(Side side) const
+{
+    return moved(ncye, debitsBefore, creditsBefore, side);
+}
+
+QList<MonthRow> readMonthRows(const QSqlDatabase &db, int year, int month)
+{
+    const SqlDialect &dialect = SqlDialect::of(db);
+    // Each column turns into whole cents before the columns are added, so the figures are exact
+    // on both backends.
+    const auto cents = [&](const QString &column) { return dialect.cents(column); };
+    const auto before = [&](const QString &accumulated, const QString &prefix) {
+        QStringList terms{cents(accumulated)};
+        for (int earlier = 1; earlier < month; ++earlier)
+            terms << cents(prefix + QString::number(earlier));
+        return terms.join(QLatin1Char('+'));
+    };
+    const QString ofMonth = QString::number(month);
+    QSqlQuery query = Sql::exec(db,
+                                QStringLiteral("select itembm,%1,%2,%3,%4,%5 from account_ye "
+                                               "where kjnf=?")
+                                    .arg(cents(QStringLiteral("ncye")),
+                                         before(QStringLiteral("ljjf"), QStringLiteral("jf")),
+                                         before(QStringLiteral("ljdf"), QStringLiteral("df")),
+                                         cents(QStringLiteral("jf") + ofMonth),
+                                         cents(QStringLiteral("df") + ofMonth)),
+                                {year});
+    QList<MonthRow> rows;
+    while (query.next()) {
+        const auto money = [&](int column) {
+            return Money::fromCents(query.value(column).toLongLong());
+        };
+        rows.append({query.value(0).toString(), money(1), money(2), money(3), money(4), money(5)});
+    }
+    std::sort(rows.begin(), rows.end(),
+              [](const MonthRow &a, const MonthRow &b) { return a.code < b.code; });
+    return rows;
+}
+
 PriorSums ReadAccountPriorSums(const QSqlDatabase &db, int year, int month, const QString &code)
 {
     const std::optional<YearRow> row = readYearRow(db, year, code);

@@ -89,6 +89,21 @@ private:
     QHash<QString, qsizetype> m_index;
 };
 
+// Every account's local-currency figures of one month, summed by the server: all the trial
+// balance reads, without the other months' columns or the foreign currency.
+struct MonthRow
+{
+    QString code;
+    Money ncye;
+    Money debitsBefore, creditsBefore; // before the month, the accumulation before the books began
+                                       // included
+    Money debits, credits;             // of the month
+
+    Money openingBalance(Side side) const;
+};
+// In code order, as the program compares codes.
+QList<MonthRow> readMonthRows(const QSqlDatabase &db, int year, int month); // throws DbError
+
 struct PriorSums
 {
     bool found = false;

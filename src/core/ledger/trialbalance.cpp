@@ -57,7 +57,6 @@ Result<RowSet> TrialBalance::build(const QSqlDatabase &db, const OpenBooks &book
         return Refusal{allowed.message()};
     const QHash<QString, ChartEntry> chart = readChart(db);
     const CodeLevels levels = CodeLevels::fromBooks(books);
-    const Balances::YearBalances balances(db, year);
 
     RowSet rows({{QStringLiteral("hh")},
                  {QStringLiteral("itembm"), QStringLiteral("科目编码")},
@@ -71,19 +70,19 @@ Result<RowSet> TrialBalance::build(const QSqlDatabase &db, const OpenBooks &book
                  {QStringLiteral("bnjf"), QStringLiteral("本年借方")},
                  {QStringLiteral("bndf"), QStringLiteral("本年贷方")}});
     std::array<Money, 8> totals{};
-    for (const Balances::YearRow &row : balances.rows()) {
+    for (const Balances::MonthRow &row : Balances::readMonthRows(db, year, month)) {
         const auto known = chart.constFind(row.code);
         const ChartEntry entry = known != chart.cend()
                                      ? *known
                                      : ChartEntry{QString(), Side::Debit, levels.levelOf(row.code)};
         if (entry.level > level)
             continue;
-        const Balances::Opening opening = Balances::openingOf(row, month, entry.side);
-        const Money debits = row.jf[month - 1];
-        const Money credits = row.df[month - 1];
-        const Money closing = entry.side == Side::Debit ? opening.balance + debits - credits
-                                                        : opening.balance - debits + credits;
-        const auto [openingDebit, openingCredit] = onItsSide(opening.balance, entry.side);
+        const Money opening = row.openingBalance(entry.side);
+        const Money debits = row.debits;
+        const Money credits = row.credits;
+        const Money closing =
+            entry.side == Side::Debit ? opening + debits - credits : opening - debits + credits;
+        const auto [openingDebit, openingCredit] = onItsSide(opening, entry.side);
         const auto [closingDebit, closingCredit] = onItsSide(closing, entry.side);
         const std::array<Money, 8> amounts = {openingDebit,
                                               openingCredit,
@@ -91,8 +90,8 @@ Result<RowSet> TrialBalance::build(const QSqlDatabase &db, const OpenBooks &book
                                               credits,
                                               closingDebit,
                                               closingCredit,
-                                              opening.debitsBefore + debits,
-                                              opening.creditsBefore + credits};
+                                              row.debitsBefore + debits,
+                                              row.creditsBefore + credits};
         QVariantList values{rows.rowCount(), row.code, entry.name};
         for (size_t i = 0; i < amounts.size(); ++i) {
             values << amounts[i].toFixed();
