@@ -4,6 +4,7 @@
 #include "core/context/tdm1.h"
 #include "core/db/money.h"
 #include "core/db/sql.h"
+#include "core/ledger/multicolumnledger.h"
 #include "ui/ledger/ledgerparts.h"
 
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -27,6 +29,7 @@ struct Posting
 {
     const char *code;
     qint64 debit, credit; // cents
+    const char *department = nullptr;
 };
 
 } // namespace
@@ -35,6 +38,23 @@ void writeSampleLedger()
 {
     const QSqlDatabase db = Tdm1::current().ADOConnection1();
     const int year = AppContext.CurYear;
+    // 管理费用 kept by department, with its departments and their openings, and a multi-column
+    // ledger over its sub-accounts.
+    Sql::exec(db, QStringLiteral("update iteminfo set bmhs=1 where itembm in "
+                                 "('5602','5602001','5602002','5602003')"));
+    const char *const departments[][2] = {
+        {"01", "行政部"}, {"0101", "总经理室"}, {"0102", "财务室"}, {"02", "销售部"}};
+    for (const auto &[code, name] : departments)
+        Sql::exec(db, QStringLiteral("insert into bmbm (bmbm,bmmc,parent) values (?,?,-1)"),
+                  {QString::fromLatin1(code), QString::fromUtf8(name)});
+    Sql::exec(db, QStringLiteral("insert into bmqc (kjnf,bmbm,itembm,qcye) values (?,?,?,?)"),
+              {year, QStringLiteral("0101"), QStringLiteral("5602001"),
+               Money::fromCents(1250000).toSqlValue()});
+    static_cast<void>(
+        MultiColumnLedger::save(db,
+                                {QStringLiteral("管理费用多栏"), QStringLiteral("5602"),
+                                 MultiColumnLedger::arrange(db, QStringLiteral("5602")).mid(0, 4)},
+                                {}));
     Sql::exec(db, QStringLiteral("update ztInfo set qykjyf=1"));
     AppContext.StartMonth = 1;
     QMap<QString, Figures> figures;
@@ -43,13 +63,19 @@ void writeSampleLedger()
     figures[QStringLiteral("2211")].opening = Money::fromCents(1000000);
     for (int month = 1; month <= AppContext.CurMonth; ++month) {
         const qint64 sale = 500000 + month * 3750;
+        const qint64 trip = 12000 + month * 850;
         const QList<QList<Posting>> vouchers = {
             {{"1002", sale, 0}, {"5001001", 0, sale}},
             {{"1001", 80000, 0}, {"1002", 0, 80000}},
             {{"2211", 60000, 0}, {"1001", 0, 60000}},
             {{"1001", 113000, 0}, {"5001001", 0, 100000}, {"2221", 0, 13000}},
+            {{"5602001", 45000, 0, "0101"},
+             {"5602002", 3200, 0, "0102"},
+             {"5602003", trip, 0, "02"},
+             {"1001", 0, 48200 + trip}},
         };
-        const char *const summaries[] = {"销售收款", "提取现金", "发放工资", "现金销售"};
+        const char *const summaries[] = {"销售收款", "提取现金", "发放工资", "现金销售",
+                                         "管理费用"};
         for (int number = 1; number <= vouchers.size(); ++number) {
             const QList<Posting> &lines = vouchers.at(number - 1);
             for (int position = 1; position <= lines.size(); ++position) {
@@ -58,14 +84,16 @@ void writeSampleLedger()
                 const QString counter = QString::fromLatin1(lines.at(position == 1 ? 1 : 0).code);
                 Sql::exec(db,
                           QStringLiteral("insert into account (kjnf,kjyf,pzbh,pzfl,rq,pzzy,itembm,"
-                                         "jfje,dfje,wbjf,zd,fjs,fhbz,jzbz,linecount,dfkm) values "
-                                         "(?,?,?,?,?,?,?,?,?,0,?,1,1,1,?,?)"),
+                                         "jfje,dfje,wbjf,zd,fjs,fhbz,jzbz,linecount,dfkm,bmbm) "
+                                         "values (?,?,?,?,?,?,?,?,?,0,?,1,1,1,?,?,?)"),
                           {year, month, number, position,
-                           Sql::dateValue(QDate(year, month, 5 + number * 5)),
+                           Sql::dateValue(QDate(year, month, std::min(5 + number * 5, 28))),
                            QString::fromUtf8(summaries[number - 1]), code,
                            Money::fromCents(line.debit).toSqlValue(),
                            Money::fromCents(line.credit).toSqlValue(), QStringLiteral("管理员"),
-                           int(lines.size()), counter});
+                           int(lines.size()), counter,
+                           line.department ? QVariant(QString::fromLatin1(line.department))
+                                           : QVariant()});
                 // Posting adds a line into its account and every ancestor.
                 for (const QString &target : {code.left(4), code}) {
                     figures[target].jf[month - 1] += Money::fromCents(line.debit);
@@ -114,7 +142,9 @@ void runLedgerConditions(QWidget *dialog)
             ok->click();
         return;
     }
-    static const QStringList ledgers = {"mxz1", "rjz1", "zflz1", "phb1", "kmhz1", "jzsy"};
+    static const QStringList ledgers = {"mxz1",    "rjz1",  "zflz1", "phb1",    "kmhz1",
+                                        "jzsy",    "dlz1",  "bmzz1", "bmmx1",   "bmkmzz1",
+                                        "bmkmmx1", "xmzz1", "xmmx1", "xmkmzz1", "xmkmmx1"};
     if (!ledgers.contains(dialog->objectName()))
         return;
     if (auto *period = dialog->findChild<PeriodFields *>())

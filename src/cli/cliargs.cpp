@@ -192,6 +192,22 @@ const QList<CliCommand> &CliArgs::commands()
         {"ledger", "general", {}, {number("--year"), number("--from"), number("--to"),
                                    text("--account"), text("--account-to"), number("--level")}},
         {"ledger", "figure", {}, {number("--year"), number("--from"), number("--to")}},
+        {"ledger", "multi", "list", {}},
+        {"ledger", "multi", "add", {text("--account"), repeated("--columnbm"),
+                                    repeated("--columnmc"), repeated("--fx")}},
+        {"ledger", "multi", "delete", {flagged("--yes")}},
+        {"ledger", "multi", "show", {number("--year"), number("--from"), number("--to"),
+                                     flagged("--unposted")}},
+        {"ledger", "dept", "summary", {number("--year"), number("--from"), number("--to"),
+                                       text("--dept"), text("--account"), flagged("--unposted")}},
+        {"ledger", "dept", "detail", {number("--year"), number("--from"), number("--to"),
+                                      text("--dept"), text("--account"), flagged("--unposted")}},
+        {"ledger", "project", "summary", {number("--year"), number("--from"), number("--to"),
+                                          text("--project"), text("--account"),
+                                          flagged("--unposted")}},
+        {"ledger", "project", "detail", {number("--year"), number("--from"), number("--to"),
+                                         text("--project"), text("--account"),
+                                         flagged("--unposted")}},
 
         {"cashflow", "codes", "list", {}},
         {"cashflow", "codes", "add", {text("--direction")}},
@@ -212,7 +228,8 @@ const QList<CliCommand> &CliArgs::commands()
                                    number("--number"), text("--account"), text("--account-to"),
                                    flagged("--unposted"), flagged("--expanded"),
                                    text("--reviewed"), text("--posted"), number("--number-from"),
-                                   number("--number-to"), flagged("--include-split")}},
+                                   number("--number-to"), flagged("--include-split"), text("--dept"),
+                                   text("--project")}},
     };
     // clang-format on
     return table;

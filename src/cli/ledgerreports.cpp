@@ -5,6 +5,8 @@
 #include "core/ledger/balances.h"
 #include "core/ledger/detailledger.h"
 #include "core/ledger/generalledger.h"
+#include "core/ledger/multicolumnledger.h"
+#include "core/masterdata/accountlookup.h"
 #include "core/ledger/trialbalance.h"
 #include "core/period/posting.h"
 
@@ -179,9 +181,200 @@ std::optional<RowsBuilder> general(const CliArgs &args, QTextStream &err)
     };
 }
 
+std::optional<RowsBuilder> multiColumn(const CliArgs &args, QTextStream &err)
+{
+    const std::optional<Span> months = span(args, err);
+    if (!months)
+        return std::nullopt;
+    if (args.positional().isEmpty()) {
+        err << "缺少多栏帐名称\n";
+        return std::nullopt;
+    }
+    const QString name = args.positional().last();
+    const MultiColumnLedger::Request request{months->year, months->from, months->to,
+                                             args.flag(QStringLiteral("--unposted"))};
+    return [=](const QSqlDatabase &db, const OpenBooks &books) -> Result<RowSet> {
+        const Result<MultiColumnLedger::Ledger> ledger =
+            MultiColumnLedger::build(db, books, request, name);
+        if (!ledger)
+            return Refusal{ledger.message()};
+        return MultiColumnLedger::toRowSet(ledger.value());
+    };
+}
+
+std::optional<RowsBuilder> auxiliary(AuxiliaryLedger::Member member, const CliArgs &args,
+                                     QTextStream &err)
+{
+    const std::optional<Span> months = span(args, err);
+    if (!months)
+        return std::nullopt;
+    const AuxiliaryLedger::MemberInfo &info = AuxiliaryLedger::info(member);
+    const QString unit = args.option(info.dimension == AuxiliaryLedger::Dimension::Department
+                                         ? QStringLiteral("--dept")
+                                         : QStringLiteral("--project"))
+                             .value_or(QString())
+                             .trimmed();
+    const QString account = args.option(QStringLiteral("--account")).value_or(QString()).trimmed();
+    const AuxiliaryLedger::Request request{info.dimension, months->year, months->from, months->to,
+                                           args.flag(QStringLiteral("--unposted"))};
+    return [=](const QSqlDatabase &db, const OpenBooks &books) {
+        return AuxiliaryLedger::rowsOf(db, books, member, request, unit, account);
+    };
+}
+
 } // namespace LedgerReports
 
 namespace {
+
+int refusedWith(const QString &message, QTextStream &err)
+{
+    err << message << '\n';
+    return ExitRefused;
+}
+
+void writeDefinition(const MultiColumnLedger::Definition &definition, QTextStream &out)
+{
+    out << "name\titembm\tcolumnbm\tcolumnmc\tfx\n";
+    for (const MultiColumnLedger::Column &column : definition.columns)
+        out << definition.name << '\t' << definition.account << '\t' << column.code << '\t'
+            << column.caption << '\t' << MultiColumnLedger::sideText(column.side) << '\n';
+}
+
+// The columns of --columnbm, each with its --fx and --columnmc in the same order; the column
+// account's own direction and name where those are not given. Without --columnbm every account
+// under the ledger's account becomes a column, as 自动编排 does.
+Result<MultiColumnLedger::Definition> definitionOf(const QSqlDatabase &db, const CliArgs &args,
+                                                   const QString &name)
+{
+    MultiColumnLedger::Definition definition;
+    definition.name = name;
+    definition.account = args.option(QStringLiteral("--account")).value_or(QString()).trimmed();
+    const QStringList codes = args.values(QStringLiteral("--columnbm"));
+    const QStringList sides = args.values(QStringLiteral("--fx"));
+    const QStringList captions = args.values(QStringLiteral("--columnmc"));
+    if (codes.isEmpty()) {
+        if (const Status account = MultiColumnLedger::checkAccount(db, definition.account);
+            !account)
+            return Refusal{account.message()};
+        definition.columns = MultiColumnLedger::arrange(db, definition.account);
+        return definition;
+    }
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        const QString code = codes.at(i).trimmed();
+        const CodeLookup found = findAccount(db, code);
+        if (!found.found())
+            return Refusal{QStringLiteral("科目不存在：%1").arg(code)};
+        MultiColumnLedger::Column column{code, found.name, Balances::sideOfJhd(found.direction)};
+        if (i < sides.size())
+            column.side = Balances::sideOfText(sides.at(i));
+        if (i < captions.size())
+            column.caption = captions.at(i);
+        definition.columns.append(column);
+    }
+    return definition;
+}
+
+int multiCommand(const CliArgs &args, QTextStream &out, QTextStream &err)
+{
+    const QStringList &words = args.positional();
+    const QString action = words.value(0);
+    const bool named = words.size() == 2;
+    if (action == QLatin1String("add") || action == QLatin1String("delete")
+        || action == QLatin1String("show")) {
+        if (!named) {
+            err << QStringLiteral("用法：lanx-cli ledger multi %1 多栏帐名称").arg(action) << '\n';
+            return ExitUsage;
+        }
+    } else if (action == QLatin1String("list") && words.size() != 1) {
+        err << "用法：lanx-cli ledger multi list\n";
+        return ExitUsage;
+    }
+    for (const QString &side : args.values(QStringLiteral("--fx"))) {
+        if (side != QStringLiteral("借") && side != QStringLiteral("贷")) {
+            err << QStringLiteral("--fx 应为 借 或 贷：%1").arg(side) << '\n';
+            return ExitUsage;
+        }
+    }
+    const auto tooMany = [&](const char *option) {
+        return args.values(QString::fromLatin1(option)).size()
+               > args.values(QStringLiteral("--columnbm")).size();
+    };
+    if (tooMany("--fx") || tooMany("--columnmc")) {
+        err << "--fx 与 --columnmc 不能多于 --columnbm\n";
+        return ExitUsage;
+    }
+    std::optional<RowsBuilder> show;
+    if (action == QLatin1String("show")) {
+        show = LedgerReports::multiColumn(args, err);
+        if (!show)
+            return ExitUsage;
+    }
+
+    CliSession session(args);
+    if (const int status = session.logIn(err, LedgerReports::LedgerRight); status != ExitOk)
+        return status;
+    const QSqlDatabase db = session.set();
+    if (action == QLatin1String("list")) {
+        out << "name\titembm\n";
+        for (const MultiColumnLedger::Listed &listed : MultiColumnLedger::list(db))
+            out << listed.name << '\t' << listed.account << '\n';
+        return ExitOk;
+    }
+    const QString name = words.at(1);
+    if (action == QLatin1String("add")) {
+        const Result<MultiColumnLedger::Definition> definition = definitionOf(db, args, name);
+        if (!definition)
+            return refusedWith(definition.message(), err);
+        if (const Status saved = MultiColumnLedger::save(db, definition.value(), {}); !saved)
+            return refusedWith(saved.message(), err);
+        writeDefinition(*MultiColumnLedger::load(db, name.trimmed()), out);
+        return ExitOk;
+    }
+    if (action == QLatin1String("delete")) {
+        if (!MultiColumnLedger::load(db, name))
+            return refusedWith(QStringLiteral("请选择多栏帐    "), err);
+        if (!args.flag(QStringLiteral("--yes")))
+            return refusedWith(QStringLiteral("确实要删除吗?    "), err);
+        MultiColumnLedger::remove(db, name);
+        return ExitOk;
+    }
+    const Result<RowSet> rows = (*show)(db, session.books());
+    if (!rows)
+        return refusedWith(rows.message(), err);
+    writeTsv(rows.value(), out);
+    return ExitOk;
+}
+
+// `ledger dept|project summary|detail`: --account chooses the ledger browsed by account.
+int auxiliaryCommand(const CliArgs &args, QTextStream &out, QTextStream &err)
+{
+    const QStringList &words = args.positional();
+    const AuxiliaryLedger::Dimension dimension = args.command() == QLatin1String("dept")
+                                                     ? AuxiliaryLedger::Dimension::Department
+                                                     : AuxiliaryLedger::Dimension::Project;
+    if (words.size() != 1) {
+        err << QStringLiteral("用法：lanx-cli ledger %1 summary|detail --year 年 --from 月 --to 月")
+                   .arg(args.command())
+            << '\n';
+        return ExitUsage;
+    }
+    const AuxiliaryLedger::Kind kind = words.at(0) == QLatin1String("summary")
+                                           ? AuxiliaryLedger::Kind::Summary
+                                           : AuxiliaryLedger::Kind::Detail;
+    const AuxiliaryLedger::Member member = AuxiliaryLedger::memberOf(
+        dimension, kind, args.option(QStringLiteral("--account")).has_value());
+    const std::optional<RowsBuilder> build = LedgerReports::auxiliary(member, args, err);
+    if (!build)
+        return ExitUsage;
+    CliSession session(args);
+    if (const int status = session.logIn(err, LedgerReports::AuxiliaryRight); status != ExitOk)
+        return status;
+    const Result<RowSet> rows = (*build)(session.set(), session.books());
+    if (!rows)
+        return refusedWith(rows.message(), err);
+    writeTsv(rows.value(), out);
+    return ExitOk;
+}
 
 int printFigure(const CliArgs &args, QTextStream &out, QTextStream &err)
 {
@@ -229,6 +422,10 @@ int runLedgerReport(const CliArgs &args, QTextStream &out, QTextStream &err)
     };
     if (args.command() == QLatin1String("figure"))
         return printFigure(args, out, err);
+    if (args.command() == QLatin1String("multi"))
+        return multiCommand(args, out, err);
+    if (args.command() == QLatin1String("dept") || args.command() == QLatin1String("project"))
+        return auxiliaryCommand(args, out, err);
     for (const Report &report : reports) {
         if (args.command() != QLatin1String(report.command))
             continue;

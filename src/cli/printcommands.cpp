@@ -141,6 +141,10 @@ const QList<Printable> &printables()
          QStringLiteral("rpt24 现金流量工作底稿 同 cashflow worksheet 的选项"),
          {CashFlowRight},
          worksheetRows},
+        {QStringLiteral("rpt46"),
+         QStringLiteral("rpt46 多栏帐 多栏帐名称 同 ledger multi show 的选项"),
+         {LedgerReports::LedgerRight},
+         LedgerReports::multiColumn},
         {QStringLiteral("rpt61"),
          QStringLiteral("rpt61 科目字典 [--level 级次]"),
          {ChartRight},
@@ -154,7 +158,30 @@ const QList<Printable> &printables()
          {UsageLogRight},
          usageLogRows},
     };
-    return lists;
+    static const QList<Printable> withAuxiliary = [] {
+        QList<Printable> all = lists;
+        // The eight department and project ledgers, each printing with its own family.
+        for (const AuxiliaryLedger::Member member : AuxiliaryLedger::members()) {
+            const AuxiliaryLedger::MemberInfo &info = AuxiliaryLedger::info(member);
+            const bool dept = info.dimension == AuxiliaryLedger::Dimension::Department;
+            all.append(
+                {info.family,
+                 QStringLiteral("%1 %2 同 ledger %3 %4 的选项%5")
+                     .arg(info.family, info.title,
+                          dept ? QStringLiteral("dept") : QStringLiteral("project"),
+                          info.kind == AuxiliaryLedger::Kind::Summary ? QStringLiteral("summary")
+                                                                      : QStringLiteral("detail"),
+                          info.byAccount ? QStringLiteral("（带 --account）") : QString()),
+                 {LedgerReports::AuxiliaryRight},
+                 [member](const CliArgs &args, QTextStream &err) {
+                     return LedgerReports::auxiliary(member, args, err);
+                 }});
+        }
+        std::sort(all.begin(), all.end(),
+                  [](const Printable &a, const Printable &b) { return a.family < b.family; });
+        return all;
+    }();
+    return withAuxiliary;
 }
 
 QString usage()

@@ -195,3 +195,46 @@ TEST(CliPrint, PrintsOneVoucherForAnOperatorOfEitherVoucherScreen)
         EXPECT_FALSE(QFileInfo::exists(out));
     }
 }
+
+// A department summary ledger and a multi-column ledger printed with their families' templates.
+TEST(CliPrint, PrintsTheDepartmentAndMultiColumnLedgers)
+{
+    TestBooks books;
+    const AccountSet set = books.createSet(QStringLiteral("部门帐"));
+    const QStringList connection = books.cliConnectionOptions();
+    const QStringList admin = QStringList{"--set", set.code, "--operator", "管理员"};
+    const auto run = [&](const QStringList &arguments) {
+        const CliRun done = runCli(connection + arguments + admin);
+        EXPECT_EQ(done.status, 0) << arguments.join(' ').toStdString() << done.err.toStdString();
+        return done;
+    };
+    ASSERT_EQ(runCli(connection
+                     + QStringList{"sets", "init", set.code, "--year", "2024", "--month", "5",
+                                   "--levels", "4-3-2-2-2-2"})
+                  .status,
+              0);
+    for (const char *code : {"5602", "5602002"})
+        run({"accounts", "edit", code, "--dept", "1"});
+    run({"dict", "departments", "add", "01", "行政部"});
+    run({"vouchers", "add", "--date", "2024-05-10", "--line", "文具|5602002|88.50||01", "--line",
+         "付款|1001||88.50"});
+    run({"ledger", "multi", "add", "管理费用多栏", "--account", "5602", "--columnbm", "5602002"});
+    QTemporaryDir dir;
+
+    const QString dept = dir.filePath(QStringLiteral("rpt47.pdf"));
+    CliRun printed = run({"print", "rpt47", "--out", dept, "--year", "2024", "--from", "5", "--to",
+                          "5", "--unposted", "--var", "部门=行政部"});
+    EXPECT_TRUE(printed.out.contains(QStringLiteral("\n2\t1\t"))) << printed.out.toStdString();
+    QString text = ReportTestSupport::pdfText(dept, 1, 1);
+    for (const char *expected : {"部门总帐", "部门：行政部", "管理费用", "办公费", "5月", "88.50"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << text.toStdString();
+
+    const QString multi = dir.filePath(QStringLiteral("rpt46.pdf"));
+    printed = run({"print", "rpt46", "管理费用多栏", "--out", multi, "--year", "2024", "--from",
+                   "5", "--to", "5", "--unposted"});
+    EXPECT_TRUE(printed.out.contains(QStringLiteral("\n4\t1\t"))) << printed.out.toStdString();
+    text = ReportTestSupport::pdfText(multi, 1, 1);
+    for (const char *expected :
+         {"多栏明细帐", "科目：5602 管理费用", "办公费", "文具", "88.50", "本年累计"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << text.toStdString();
+}

@@ -29,7 +29,7 @@ LedgerListWindow::LedgerListWindow(const QString &title, QString conditionsName,
     m_header->addStretch();
     m_footer = new QHBoxLayout;
 
-    auto *buttons = new QHBoxLayout;
+    auto *buttons = m_buttons = new QHBoxLayout;
     buttons->addStretch();
     auto button = [this, buttons](const char *name, const QString &text) {
         auto *b = new QPushButton(text, this);
@@ -63,6 +63,20 @@ QLabel *LedgerListWindow::addLabel(const QString &caption, const char *name)
     m_header->insertWidget(at++, new QLabel(caption, this));
     m_header->insertWidget(at, value);
     return value;
+}
+
+void LedgerListWindow::addHeaderWidget(QWidget *widget)
+{
+    m_header->insertWidget(m_header->count() - 1, widget);
+}
+
+QPushButton *LedgerListWindow::addButton(const char *name, const QString &text)
+{
+    auto *button = new QPushButton(text, this);
+    button->setObjectName(QString::fromLatin1(name));
+    // After the stretch and 查询条件.
+    m_buttons->insertWidget(2, button);
+    return button;
 }
 
 QLabel *LedgerListWindow::label(const QString &name) const

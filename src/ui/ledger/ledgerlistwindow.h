@@ -6,6 +6,7 @@
 
 class QHBoxLayout;
 class QLabel;
+class QPushButton;
 class QTableView;
 class RowSetModel;
 
@@ -28,10 +29,14 @@ protected:
 
     // A caption and a value label named `name` in the header line.
     QLabel *addLabel(const QString &caption, const char *name);
+    // A widget in the header line after the labels so far.
+    void addHeaderWidget(QWidget *widget);
     // Shows the rows; the grid keeps its column layout from `layoutColumns`.
     void setRows(RowSet rows);
     virtual void layoutColumns() = 0;
     QHBoxLayout *footer() const { return m_footer; }
+    // A further button before 打印预览.
+    QPushButton *addButton(const char *name, const QString &text);
 
 private:
     void showConditions();
@@ -39,5 +44,5 @@ private:
     QString m_conditionsName;
     RowSetModel *m_model;
     QTableView *m_grid;
-    QHBoxLayout *m_header, *m_footer;
+    QHBoxLayout *m_header, *m_footer, *m_buttons;
 };
