@@ -53,6 +53,38 @@ YearRow readRow(const Columns &columns, int first = 0)
     return row;
 }
 
+// The local-currency columns of account_ye in exact cents (ncye, ljjf, ljdf, jf1..jf12,
+// df1..df12), each after `alias`: what the figures of one account need, without the foreign
+// currency's columns or the decimal texts a server sends for them.
+QString localCentsColumns(const SqlDialect &dialect, const QString &alias)
+{
+    QStringList terms;
+    for (const char *name : {"ncye", "ljjf", "ljdf"})
+        terms << dialect.cents(alias + QLatin1String(name));
+    for (const char *prefix : {"jf", "df"}) {
+        for (int month = 1; month <= Months; ++month)
+            terms << dialect.cents(alias + QLatin1String(prefix) + QString::number(month));
+    }
+    return terms.join(QLatin1Char(','));
+}
+
+// Reads the columns of localCentsColumns() from `first` on; the foreign figures stay zero.
+YearRow readLocalRow(const QVariantList &columns, int first)
+{
+    const auto money = [&](int column) {
+        return Money::fromCents(columns.value(first + column).toLongLong());
+    };
+    YearRow row;
+    row.ncye = money(0);
+    row.ljjf = money(1);
+    row.ljdf = money(2);
+    for (int m = 0; m < Months; ++m) {
+        row.jf[m] = money(3 + m);
+        row.df[m] = money(3 + Months + m);
+    }
+    return row;
+}
+
 Money sum(const std::array<Money, 12> &months, int from, int to)
 {
     Money total;
@@ -455,18 +487,18 @@ Money AccountFigure(const QSqlDatabase &db, const QString &code, int year, int f
     default:
         break;
     }
-    // The row and the account's direction in one statement: the statement formulas call this
-    // many thousand times.
-    const QVariantList found = Sql::row(db,
-                                        QStringLiteral("select i.jhd, %1 from account_ye y left "
-                                                       "join iteminfo i on i.itembm=y.itembm "
-                                                       "where y.itembm=? and y.kjnf=?")
-                                            .arg(yearColumns(QStringLiteral("y."))),
-                                        {code, year});
+    // The row's local figures and the account's direction in one statement: the statement
+    // formulas call this many thousand times.
+    const QVariantList found =
+        Sql::row(db,
+                 QStringLiteral("select i.jhd, %1 from account_ye y left join iteminfo i on "
+                                "i.itembm=y.itembm where y.itembm=? and y.kjnf=?")
+                     .arg(localCentsColumns(SqlDialect::of(db), QStringLiteral("y."))),
+                 {code, year});
     if (found.isEmpty())
         return {};
     const Side side = found.value(0).isNull() ? Side::Debit : sideOfJhd(found.value(0).toInt());
-    return rowFigure(readRow(found, 1), kind, fromMonth, toMonth, side);
+    return rowFigure(readLocalRow(found, 1), kind, fromMonth, toMonth, side);
 }
 
 } // namespace Balances
