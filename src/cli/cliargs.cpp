@@ -175,6 +175,7 @@ const QList<CliCommand> &CliArgs::commands()
         {"period", "post", {}, {}},
         {"period", "unpost", {}, {flagged("--yes")}},
         {"period", "status", {}, {}},
+        {"period", "check", {}, {}},
         {"period", "carry-forward", {}, {flagged("--save")}},
         {"period", "close", {}, {flagged("--yes")}},
         {"period", "reopen", {}, {}},

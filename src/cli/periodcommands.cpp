@@ -2,6 +2,7 @@
 
 #include "cli/clisession.h"
 #include "core/context/syspublic.h"
+#include "core/period/bookscheck.h"
 #include "core/period/carryforward.h"
 #include "core/period/closing.h"
 #include "core/period/posting.h"
@@ -18,7 +19,7 @@ const QString UnpostQuestion = QStringLiteral("将本月已记帐凭证恢复到
 
 int usage(QTextStream &err)
 {
-    err << "用法：lanx-cli period post | unpost --yes | status | carry-forward [--save] | "
+    err << "用法：lanx-cli period post | unpost --yes | status | check | carry-forward [--save] | "
            "close [--yes] | reopen\n";
     return ExitUsage;
 }
@@ -55,6 +56,16 @@ int status(CliSession &session, QTextStream &out)
         << s.year << '\t' << s.month << '\t' << s.unreviewed << '\t' << s.reviewed << '\t'
         << s.posted << '\n';
     return ExitOk;
+}
+
+// What does not hold of the books, a line each; exit 1 when anything was found.
+int check(CliSession &session, QTextStream &out)
+{
+    const QList<BooksCheck::Violation> found = BooksCheck::run(session.set(), session.books());
+    out << "rule\twhere\twhat\n";
+    for (const BooksCheck::Violation &violation : found)
+        out << violation.rule << '\t' << violation.where << '\t' << violation.what << '\n';
+    return found.isEmpty() ? ExitOk : ExitRefused;
 }
 
 // The proposal as TSV; with --save it is stored through the voucher core like the entry
@@ -111,8 +122,9 @@ int reportClosing(const ClosingResult &result, QTextStream &out, QTextStream &er
 bool isPostingCommand(const QString &command)
 {
     return command == QLatin1String("post") || command == QLatin1String("unpost")
-           || command == QLatin1String("status") || command == QLatin1String("carry-forward")
-           || command == QLatin1String("close") || command == QLatin1String("reopen");
+           || command == QLatin1String("status") || command == QLatin1String("check")
+           || command == QLatin1String("carry-forward") || command == QLatin1String("close")
+           || command == QLatin1String("reopen");
 }
 
 int runPostingCommand(const CliArgs &args, QTextStream &out, QTextStream &err)
@@ -121,13 +133,13 @@ int runPostingCommand(const CliArgs &args, QTextStream &out, QTextStream &err)
     if (!isPostingCommand(command) || !args.positional().isEmpty())
         return usage(err);
     CliSession session(args);
-    const bool reads = command == QLatin1String("status");
+    const bool reads = command == QLatin1String("status") || command == QLatin1String("check");
     const bool carries = command == QLatin1String("carry-forward");
     const int right = reads ? QueryVouchersRight : carries ? EntryRight : PostingRight;
     if (const int status = session.logIn(err, right); status != ExitOk)
         return status;
     if (reads)
-        return status(session, out);
+        return command == QLatin1String("check") ? check(session, out) : status(session, out);
     if (carries)
         return carryForward(session, args.flag(QStringLiteral("--save")), out, err);
     const Closing closing(session.set(), ClosingSession::fromBooks(session.books()));

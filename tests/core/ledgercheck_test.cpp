@@ -9,6 +9,7 @@
 #include "core/ledger/detailledger.h"
 #include "core/ledger/generalledger.h"
 #include "core/ledger/trialbalance.h"
+#include "core/period/bookscheck.h"
 #include "core/period/posting.h"
 
 #include <QRandomGenerator>
@@ -90,6 +91,10 @@ TEST_F(LedgerCrossCheckTest, TrialBalanceDetailAndGeneralLedgersAgree)
     for (const DetailLedger::Account &account : accounts.value())
         codes << account.code;
     ASSERT_GT(codes.size(), 100);
+    // The books' invariants hold of the posted random books.
+    for (const BooksCheck::Violation &violation : BooksCheck::run(db(), books()))
+        ADD_FAILURE() << qPrintable(violation.rule + u' ' + violation.where + u' '
+                                    + violation.what);
 
     for (int month = 1; month <= Months; ++month) {
         SCOPED_TRACE(month);

@@ -78,6 +78,21 @@ TEST_F(PostingCliTest, PostsShowsBalancesAndUnposts)
     EXPECT_TRUE(rows.contains(QStringLiteral("1002\t0.00\t100.25\t0.00\t0.00\t0.00")));
     EXPECT_TRUE(rows.contains(QStringLiteral("1002001\t0.00\t100.25\t0.00\t0.00\t0.00")));
     EXPECT_TRUE(rows.contains(QStringLiteral("1122\t0.00\t0.00\t100.25\t0.00\t0.00")));
+
+    // The books' invariants hold; a balance row changed behind posting's back is named.
+    run = onSet({"period", "check"});
+    EXPECT_EQ(run.status, 0) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("rule\twhere\twhat\n"));
+    Sql::exec(
+        m_conn->db(),
+        QStringLiteral("update account_ye set jf5=jf5+1 where itembm='1002001' and kjnf=2024"));
+    run = onSet({"period", "check"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.out.contains(QStringLiteral("balance\t1002001 2024-05\t")))
+        << run.out.toStdString();
+    Sql::exec(
+        m_conn->db(),
+        QStringLiteral("update account_ye set jf5=jf5-1 where itembm='1002001' and kjnf=2024"));
     run = onSet({"ledger", "balances", "--year", "2024"});
     EXPECT_EQ(run.out.split('\n').value(0).split('\t').size(), 2 + 48);
 
