@@ -1,6 +1,6 @@
-// A workstation killed in the middle of posting or un-posting a busy month leaves the books
-// either as they were or fully changed, never half: the posting is one transaction, and the
-// books' invariants hold after every kill.
+// A workstation killed in the middle of posting, un-posting, closing the year or reopening it
+// leaves the books either as they were or fully changed, never half: each is one transaction,
+// and the books' invariants hold after every kill.
 
 #include "testbooks.h"
 
@@ -16,23 +16,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 
 namespace {
 
-constexpr int Vouchers = 4000; // four lines each, all reviewed, in May 2024
+constexpr int Vouchers = 4000; // four lines each, all reviewed, in one month of 2024
 
 } // namespace
 
 class CrashTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    // A set opened in `month` of 2024 holding the month's vouchers, reviewed and not posted.
+    void prepare(int month)
     {
         const QStringList administrator = m_books.cliAdministrator();
         ASSERT_EQ(run(QStringList{"sets", "create", "--name", "断电"} + administrator), 0);
-        ASSERT_EQ(run({"sets", "init", "lanx2", "--year", "2024", "--month", "5", "--levels",
-                       "4-3-2-2-2-2"}),
+        ASSERT_EQ(run({"sets", "init", "lanx2", "--year", "2024", "--month", QString::number(month),
+                       "--levels", "4-3-2-2-2-2"}),
                   0);
         m_conn = m_books.open(QStringLiteral("lanx2"));
         Transaction transaction(db());
@@ -44,8 +46,8 @@ protected:
                 Sql::exec(db(),
                           QStringLiteral("insert into account (kjnf,kjyf,pzbh,pzfl,rq,pzzy,itembm,"
                                          "jfje,dfje,fhbz,jzbz,zd,fh,linecount) values "
-                                         "(2024,5,?,?,?,'收款',?,?,?,1,0,'会计','复核',4)"),
-                          {number, position, Sql::dateValue(QDate(2024, 5, 10)),
+                                         "(2024,?,?,?,?,'收款',?,?,?,1,0,'会计','复核',4)"),
+                          {month, number, position, Sql::dateValue(QDate(2024, month, 10)),
                            QString::fromLatin1(codes[position - 1]),
                            debit ? amount : QStringLiteral("0"),
                            debit ? QStringLiteral("0")
@@ -80,15 +82,56 @@ protected:
             .toInt();
     }
 
-    static OpenBooks books()
+    // The books as the current period stands now.
+    OpenBooks books() const
     {
         OpenBooks books;
-        books.startYear = books.curYear = 2024;
-        books.startMonth = books.curMonth = 5;
+        books.startYear = 2024;
+        books.startMonth = Sql::scalar(db(), QStringLiteral("select qykjyf from ztInfo")).toInt();
+        books.curYear = Sql::scalar(db(), QStringLiteral("select kjnf from ztInfo")).toInt();
+        books.curMonth = Sql::scalar(db(), QStringLiteral("select kjyf from ztInfo")).toInt();
         const int levels[] = {4, 3, 2, 2, 2, 2};
         std::copy(std::begin(levels), std::end(levels), books.levels);
         return books;
     }
+
+    void expectWhole()
+    {
+        for (const BooksCheck::Violation &violation : BooksCheck::run(db(), books()))
+            ADD_FAILURE() << qPrintable(violation.rule + u' ' + violation.where + u' '
+                                        + violation.what);
+    }
+
+    // Runs one of the two commands, whichever `forward` says the books need, sixteen times, each
+    // killed at a random moment within the span of a whole run (timed first on this machine);
+    // `whole` checks the state after each.
+    void killRepeatedly(const QStringList &there, const QStringList &back,
+                        const std::function<bool()> &forward, const std::function<void()> &whole)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        ASSERT_EQ(run(there), 0);
+        ASSERT_EQ(run(back), 0);
+        const int span = std::max(20, int(timer.elapsed() / 2)) * 6 / 5;
+        QRandomGenerator random(4242);
+        int killed = 0;
+        for (int round = 0; round < 16; ++round) {
+            SCOPED_TRACE(round);
+            QProcess process;
+            start(process, forward() ? there : back);
+            if (!process.waitForFinished(int(random.bounded(span)))) {
+                process.kill();
+                ++killed;
+            }
+            process.waitForFinished(30000);
+            whole();
+            expectWhole();
+        }
+        std::printf("%d of 16 runs of %s killed within %d ms\n", killed,
+                    qPrintable(there.mid(0, 2).join(u' ')), span);
+    }
+
+    const QStringList m_login{"--set", "lanx2", "--operator", "管理员"};
 
     TestBooks m_books;
     std::unique_ptr<DbConnection> m_conn;
@@ -96,36 +139,37 @@ protected:
 
 TEST_F(CrashTest, KilledPostingAndUnpostingLeaveTheBooksWholeEitherWay)
 {
-    ASSERT_EQ(BooksCheck::run(db(), books()).size(), 0);
-    const QStringList login{"--set", "lanx2", "--operator", "管理员"};
-    const QStringList post = QStringList{"period", "post"} + login;
-    const QStringList unpost = QStringList{"period", "unpost", "--yes"} + login;
-    // A whole run of each, from the program's start to its end, sets the span the kills fall in.
-    QElapsedTimer timer;
-    timer.start();
-    ASSERT_EQ(run(post), 0);
-    ASSERT_EQ(run(unpost), 0);
-    const int span = std::max(20, int(timer.elapsed() / 2));
+    prepare(5);
+    expectWhole();
+    killRepeatedly(
+        QStringList{"period", "post"} + m_login, QStringList{"period", "unpost", "--yes"} + m_login,
+        [this] { return posted() == 0; },
+        [this] {
+            const int lines = posted();
+            EXPECT_TRUE(lines == 0 || lines == 4 * Vouchers) << lines << " lines posted";
+        });
+}
 
-    QRandomGenerator random(4242);
-    int killed = 0, changed = 0;
-    for (int round = 0; round < 16; ++round) {
-        SCOPED_TRACE(round);
-        const int before = posted();
-        QProcess process;
-        start(process, before == 0 ? post : unpost);
-        if (!process.waitForFinished(int(random.bounded(span * 6 / 5)))) {
-            process.kill();
-            ++killed;
-        }
-        process.waitForFinished(30000);
-        const int lines = posted();
-        EXPECT_TRUE(lines == 0 || lines == 4 * Vouchers) << lines << " lines posted";
-        changed += lines != before;
-        for (const BooksCheck::Violation &violation : BooksCheck::run(db(), books()))
-            ADD_FAILURE() << qPrintable(violation.rule + u' ' + violation.where + u' '
-                                        + violation.what);
-    }
-    std::printf("%d of 16 runs killed within %d ms, %d changed the books\n", killed, span * 6 / 5,
-                changed);
+TEST_F(CrashTest, KilledYearEndClosingAndReopeningLeaveTheBooksWholeEitherWay)
+{
+    prepare(12);
+    ASSERT_EQ(run(QStringList{"period", "post"} + m_login), 0);
+    const auto nextYearRows = [this] {
+        return Sql::scalar(db(), QStringLiteral("select count(*) from account_ye where kjnf=2025"))
+            .toInt();
+    };
+    killRepeatedly(
+        QStringList{"period", "close"} + m_login, QStringList{"period", "reopen"} + m_login,
+        [this] { return books().curYear == 2024; },
+        [&] {
+            // December 2024 with no rows of 2025, or January 2025 with them.
+            const OpenBooks now = books();
+            if (now.curYear == 2024) {
+                EXPECT_EQ(now.curMonth, 12);
+                EXPECT_EQ(nextYearRows(), 0);
+            } else {
+                EXPECT_EQ(now.curMonth, 1);
+                EXPECT_GT(nextYearRows(), 0);
+            }
+        });
 }
