@@ -448,13 +448,14 @@ protected:
                 total += cents;
                 const QString code = codes.at(random.bounded(codes.size()));
                 const QByteArray amount = Money::fromCents(cents).toFixed().toLatin1();
-                Line spec{.month = month, .number = number, .code = code, .posted = false};
-                (i < debits ? spec.debit : spec.credit) = amount.constData();
+                Line entry{.month = month, .number = number, .code = code, .posted = false};
+                (i < debits ? entry.debit : entry.credit) = amount.constData();
                 if (code == DeptAccount || code == BothAccount)
-                    spec.dept = random.bounded(2) ? QStringLiteral("0101") : QStringLiteral("0102");
+                    entry.dept =
+                        random.bounded(2) ? QStringLiteral("0101") : QStringLiteral("0102");
                 if (code == ProjectAccount || code == BothAccount)
-                    spec.project = random.bounded(2) ? QStringLiteral("P1") : QStringLiteral("P2");
-                line(spec);
+                    entry.project = random.bounded(2) ? QStringLiteral("P1") : QStringLiteral("P2");
+                line(entry);
             }
         }
         transaction.commit();

@@ -84,22 +84,23 @@ protected:
         const char *foreign = "0";
     };
     // A voucher line dated the 10th of its month, numbered within its voucher in the order added.
-    void line(const Line &spec)
+    void line(const Line &entry)
     {
-        const int position = ++m_positions[{spec.month, spec.number}];
+        const int position = ++m_positions[{entry.month, entry.number}];
         const auto text = [](const QString &value) {
             return value.isEmpty() ? QVariant() : QVariant(value);
         };
-        Sql::exec(
-            db(),
-            QStringLiteral("insert into account (kjnf,kjyf,pzbh,pzfl,rq,pzzy,itembm,jfje,"
-                           "dfje,wbjf,bmbm,xmbm,fhbz,jzbz,pzly,dfkm) "
-                           "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-            {Year, spec.month, spec.number, position, Sql::dateValue(QDate(Year, spec.month, 10)),
-             QStringLiteral("摘要%1-%2").arg(spec.number).arg(position), spec.code,
-             yuan(spec.debit).toSqlValue(), yuan(spec.credit).toSqlValue(),
-             yuan(spec.foreign).toSqlValue(), text(spec.dept), text(spec.project),
-             spec.reviewed ? 1 : 0, spec.posted ? 1 : 0, text(spec.origin), text(spec.counter)});
+        Sql::exec(db(),
+                  QStringLiteral("insert into account (kjnf,kjyf,pzbh,pzfl,rq,pzzy,itembm,jfje,"
+                                 "dfje,wbjf,bmbm,xmbm,fhbz,jzbz,pzly,dfkm) "
+                                 "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                  {Year, entry.month, entry.number, position,
+                   Sql::dateValue(QDate(Year, entry.month, 10)),
+                   QStringLiteral("摘要%1-%2").arg(entry.number).arg(position), entry.code,
+                   yuan(entry.debit).toSqlValue(), yuan(entry.credit).toSqlValue(),
+                   yuan(entry.foreign).toSqlValue(), text(entry.dept), text(entry.project),
+                   entry.reviewed ? 1 : 0, entry.posted ? 1 : 0, text(entry.origin),
+                   text(entry.counter)});
     }
 
     TestBooks m_books;
