@@ -1,5 +1,7 @@
 #include "ui/app/syspublicui.h"
 
+#include "core/context/appcontext.h"
+#include "core/period/currentperiod.h"
 #include "ui/app/frame.h"
 
 #include <QApplication>
@@ -26,4 +28,12 @@ void RefreshStatusBar()
 {
     if (Frame *main = Frame::current())
         main->refreshStatusBar();
+}
+
+void PublishCurrentPeriod(const BooksMonth &period)
+{
+    AppContext.CurYear = quint16(period.year);
+    AppContext.CurMonth = quint16(period.month);
+    AppContext.CurPeriod = period.number();
+    RefreshStatusBar();
 }

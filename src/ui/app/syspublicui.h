@@ -3,6 +3,7 @@
 #include <QString>
 
 class QWidget;
+struct BooksMonth;
 
 // Shared routines that work on windows.
 
@@ -13,3 +14,5 @@ QWidget *FindForm(const QString &name);
 
 // Shows account set, period and operator in the main window's status bar.
 void RefreshStatusBar();
+// The period the books moved to, published to AppContext and the status bar.
+void PublishCurrentPeriod(const BooksMonth &period);

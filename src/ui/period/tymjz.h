@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/period/currentperiod.h"
-
 #include <QDialog>
 
 // 月末结帐: runs the month-end (and, from December, the year-end) closing after 确定. A failed
@@ -16,6 +14,3 @@ public:
 
     void confirm(); // 确定
 };
-
-// The period the books moved to, published to AppContext and the status bar.
-void PublishCurrentPeriod(const BooksMonth &period);
