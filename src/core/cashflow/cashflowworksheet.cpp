@@ -13,16 +13,6 @@ namespace CashFlowWorksheet {
 
 namespace {
 
-QDate dateOf(const QVariant &value)
-{
-    if (value.isNull())
-        return {};
-    // SQLite hands back the stored text ("2024-03-05T00:00:00.000"), PostgreSQL a date-time.
-    if (value.typeId() == QMetaType::QString)
-        return QDate::fromString(value.toString().left(10), Qt::ISODate);
-    return value.toDateTime().date();
-}
-
 RowSet emptyList()
 {
     RowSet rows({{QStringLiteral("kjnf")},
@@ -69,7 +59,7 @@ Result<RowSet> build(const QSqlDatabase &db, const OpenBooks &books, const Condi
             ++vouchers;
         last = key;
         rows.appendRow({key.year, key.month, key.number, query.value(3).toInt(),
-                        dateOf(query.value(4)), query.value(5).toString(),
+                        Sql::dateOf(query.value(4)), query.value(5).toString(),
                         query.value(6).toString(), query.value(7).toString(),
                         query.value(8).toInt(), Money::fromSqlValue(query.value(9)).toFixed(),
                         Money::fromSqlValue(query.value(10)).toFixed(), vouchers});

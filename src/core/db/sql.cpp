@@ -219,4 +219,21 @@ QVariant dateValue(const QDate &date)
     return date.isValid() ? dateTimeValue(QDateTime(date, QTime(0, 0))) : QVariant();
 }
 
+QDate dateOf(const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    // Reading the date part of the text is much cheaper than parsing a date-time, and the lists
+    // of a month or a year hold many lines.
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString();
+        if (text.size() >= 10)
+            return QDate(text.left(4).toInt(), text.mid(5, 2).toInt(), text.mid(8, 2).toInt());
+    }
+    const QDateTime dateTime = value.toDateTime();
+    if (dateTime.isValid())
+        return dateTime.date();
+    return QDate::fromString(value.toString().left(10), Qt::ISODate);
+}
+
 } // namespace Sql

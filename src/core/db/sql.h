@@ -41,5 +41,8 @@ void forgetPrepared(const QSqlDatabase &db);
 QVariant dateTimeValue(const QDateTime &when);
 // A date as its midnight, as dateTimeValue.
 QVariant dateValue(const QDate &date);
+// The date of a date-time column as either backend hands it back: SQLite the stored text,
+// PostgreSQL a date-time. Invalid for NULL.
+QDate dateOf(const QVariant &value);
 
 } // namespace Sql

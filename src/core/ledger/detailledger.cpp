@@ -43,9 +43,7 @@ Line readLine(const QSqlQuery &query)
 {
     Line line;
     line.month = query.value(0).toInt();
-    line.date = query.value(1).toDate();
-    if (!line.date.isValid())
-        line.date = QDate::fromString(query.value(1).toString().left(10), Qt::ISODate);
+    line.date = Sql::dateOf(query.value(1));
     line.number = query.value(2).toInt();
     line.position = query.value(3).toInt();
     line.summary = query.value(4).toString();

@@ -260,9 +260,7 @@ Ledger build(const QSqlDatabase &db, const OpenBooks &books, const Request &requ
             number = lineNumber;
             Row row = run.row(RowKind::Voucher);
             row.month = month;
-            row.date = lines.value(1).toDate();
-            if (!row.date.isValid())
-                row.date = QDate::fromString(lines.value(1).toString().left(10), Qt::ISODate);
+            row.date = Sql::dateOf(lines.value(1));
             row.number = number;
             row.summary = lines.value(3).toString();
             ledger.rows.append(row);

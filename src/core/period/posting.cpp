@@ -38,15 +38,6 @@ QList<int> levelLengths(const CodeLevels &levels)
     return lengths;
 }
 
-// A datetime column as either backend hands it back.
-QDate dateOf(const QVariant &value)
-{
-    const QDateTime dateTime = value.toDateTime();
-    if (dateTime.isValid())
-        return dateTime.date();
-    return QDate::fromString(value.toString().left(10), Qt::ISODate);
-}
-
 QString placeholders(qsizetype count)
 {
     QStringList marks;
@@ -294,7 +285,7 @@ RowSet Posting::linesToPost() const
     // clang-format on
     while (query.next()) {
         const QString code = query.value(2).toString();
-        rows.appendRow({dateOf(query.value(0)), query.value(1).toInt(), code,
+        rows.appendRow({Sql::dateOf(query.value(0)), query.value(1).toInt(), code,
                         lists.accountName(code), query.value(3).toString(), query.value(4).toInt(),
                         Money::fromSqlValue(query.value(5)).toFixed(),
                         Money::fromSqlValue(query.value(6)).toFixed(), query.value(7).toInt(),

@@ -34,23 +34,6 @@ const QString ListColumns =
 struct ChangedMeanwhile
 {};
 
-QDate dateOf(const QVariant &value)
-{
-    if (value.isNull())
-        return {};
-    // SQLite hands the stored text over; reading its date part is much cheaper than parsing a
-    // date-time, and a month's list holds many lines.
-    if (value.typeId() == QMetaType::QString) {
-        const QString text = value.toString();
-        if (text.size() >= 10)
-            return QDate(text.left(4).toInt(), text.mid(5, 2).toInt(), text.mid(8, 2).toInt());
-    }
-    const QDateTime dateTime = value.toDateTime();
-    if (dateTime.isValid())
-        return dateTime.date();
-    return QDate::fromString(value.toString().left(10), Qt::ISODate);
-}
-
 VoucherLine listLine(const QSqlQuery &query)
 {
     VoucherLine line;
@@ -58,7 +41,7 @@ VoucherLine listLine(const QSqlQuery &query)
     line.kjyf = query.value(1).toInt();
     line.pzbh = query.value(2).toInt();
     line.pzfl = query.value(3).toInt();
-    line.rq = dateOf(query.value(4));
+    line.rq = Sql::dateOf(query.value(4));
     line.itembm = query.value(5).toString();
     line.pzzy = query.value(6).toString();
     line.jfje = Money::fromSqlValue(query.value(7));

@@ -40,16 +40,6 @@ QString asciiLower(QString text)
     return text;
 }
 
-QDate dateOf(const QVariant &value)
-{
-    if (value.isNull())
-        return {};
-    // SQLite hands back the stored text ("2024-03-05T00:00:00.000"), PostgreSQL a date-time.
-    if (value.typeId() == QMetaType::QString)
-        return QDate::fromString(value.toString().left(10), Qt::ISODate);
-    return value.toDateTime().date();
-}
-
 // The conditions beyond the dates, each added when it is set: " and <condition>" to `text`,
 // its value to `values`.
 void addConditions(const QSqlDatabase &db, const Conditions &c, QString *text, QVariantList *values)
@@ -137,7 +127,7 @@ void readLines(QSqlQuery &query, RowSet &rows, ListEnd &end)
             ++end.vouchers;
         end.voucher = key;
         end.line = query.value(3).toInt();
-        rows.appendRow({key.year, key.month, key.number, end.line, dateOf(query.value(4)),
+        rows.appendRow({key.year, key.month, key.number, end.line, Sql::dateOf(query.value(4)),
                         query.value(5).toString(), query.value(6).toString(),
                         Money::fromSqlValue(query.value(7)).toFixed(),
                         Money::fromSqlValue(query.value(8)).toFixed(), query.value(9).toInt(),

@@ -30,16 +30,6 @@ QString lineMessage(int row, const QString &rest)
     return QStringLiteral("第") + QString::number(row + 1) + QStringLiteral("行 ") + rest;
 }
 
-QDate dateOf(const QVariant &value)
-{
-    if (value.isNull())
-        return {};
-    const QDateTime dateTime = value.toDateTime();
-    if (dateTime.isValid())
-        return dateTime.date();
-    return QDate::fromString(value.toString().left(10), Qt::ISODate);
-}
-
 bool beforePeriod(const QDate &date, int year, int month)
 {
     return date.year() < year || (date.year() == year && date.month() < month);
@@ -242,7 +232,7 @@ VoucherLine lineFromQuery(const QSqlQuery &query)
     line.kjyf = query.value(1).toInt();
     line.pzbh = query.value(2).toInt();
     line.pzfl = query.value(3).toInt();
-    line.rq = dateOf(query.value(4));
+    line.rq = Sql::dateOf(query.value(4));
     line.pzzy = query.value(5).toString();
     line.itembm = query.value(6).toString();
     line.jfje = Money::fromSqlValue(query.value(7));
@@ -842,7 +832,7 @@ QList<VoucherSummary> VoucherService::monthList(int year, int month) const
     while (query.next()) {
         VoucherSummary voucher;
         voucher.number = query.value(0).toInt();
-        voucher.date = dateOf(query.value(1));
+        voucher.date = Sql::dateOf(query.value(1));
         voucher.attachments = query.value(2).toInt();
         voucher.lineCount = query.value(3).toInt();
         voucher.debitTotal = Money::fromCents(query.value(4).toLongLong());
