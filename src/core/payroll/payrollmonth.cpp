@@ -292,6 +292,16 @@ Status setAmount(const QSqlDatabase &db, Month month, const QString &employee, i
     return Done{};
 }
 
+Money amount(const QSqlDatabase &db, Month month, const QString &employee, int fieldId)
+{
+    if (fieldId < 1 || fieldId > PayrollItems::LastField)
+        return {};
+    return Money::fromSqlValue(Sql::scalar(
+        db,
+        QStringLiteral("select je%1 from gz_list where nian=? and yue=? and ygbh=?").arg(fieldId),
+        {month.year, month.month, employee}));
+}
+
 void removeRow(const QSqlDatabase &db, Month month, const QString &employee)
 {
     Sql::exec(db, QStringLiteral("delete from gz_list where nian=? and yue=? and ygbh=?"),

@@ -46,6 +46,8 @@ int copyPrevious(const QSqlDatabase &db, Month month);
 // Stores a typed value of a hand-entered item in use (one without a formula, not a total).
 Status setAmount(const QSqlDatabase &db, Month month, const QString &employee, int fieldId,
                  Money amount);
+// The stored value of one item of one row (0 for an empty column or a missing row).
+Money amount(const QSqlDatabase &db, Month month, const QString &employee, int fieldId);
 // Deletes one row of the month.
 void removeRow(const QSqlDatabase &db, Month month, const QString &employee);
 
