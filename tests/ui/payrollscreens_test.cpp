@@ -19,6 +19,8 @@
 #include "ui/payroll/tgz_xmdy.h"
 #include "ui/payroll/tgz_xmdy1.h"
 #include "ui/payroll/tgz_xmdy2.h"
+#include "ui/payroll/tgz_ygzd.h"
+#include "ui/payroll/tgz_ygzd1.h"
 #include "ui/screens.h"
 #include "ui/widgets/messages.h"
 
@@ -266,6 +268,63 @@ TEST_F(PayrollScreensTest, TheAccountSetOptionShowsThePayrollMenu)
     AppContext.OperatorName = QStringLiteral("张三");
     Tztxx other(&form);
     EXPECT_FALSE(other.payrollBox()->isEnabled());
+}
+
+TEST_F(PayrollScreensTest, EmployeeRegisterAndEditor)
+{
+    ScriptedMessages messages;
+    ASSERT_TRUE(Departments::add(db(), QStringLiteral("01"), QStringLiteral("行政部")).ok());
+    ASSERT_TRUE(Departments::add(db(), QStringLiteral("0101"), QStringLiteral("办公室")).ok());
+    ASSERT_TRUE(Departments::add(db(), QStringLiteral("02"), QStringLiteral("销售部")).ok());
+    {
+        Tgz_ygzd1 editor;
+        EXPECT_EQ(editor.field(QStringLiteral("ygbh"))->text(), QStringLiteral("0001"));
+        // Only last-level departments are offered.
+        EXPECT_EQ(editor.department()->count(), 2);
+        EXPECT_FALSE(editor.save());
+        EXPECT_EQ(messages.texts(), QStringList{Employees::Messages::NoName});
+        retype(editor.field(QStringLiteral("name")), QStringLiteral("张三"));
+        editor.department()->setCurrentIndex(1);
+        editor.saveAndAdd();
+        EXPECT_EQ(editor.field(QStringLiteral("ygbh"))->text(), QStringLiteral("0002"));
+        retype(editor.field(QStringLiteral("name")), QStringLiteral("李四"));
+        editor.department()->setCurrentIndex(0);
+        editor.education()->setCurrentText(QStringLiteral("本科"));
+        EXPECT_TRUE(editor.save());
+    }
+    EXPECT_EQ(Employees::find(db(), QStringLiteral("0002"))->sl, QStringLiteral("本科"));
+    EXPECT_EQ(Employees::find(db(), QStringLiteral("0001"))->bmbm, QStringLiteral("02"));
+
+    Tgz_ygzd list;
+    ASSERT_EQ(list.model()->rowCount(), 2);
+    const auto codes = [&] {
+        QStringList shown;
+        for (int row = 0; row < list.model()->rowCount(); ++row)
+            shown << list.model()->rowSet().value(row, 0).toString();
+        return shown.join(u' ');
+    };
+    EXPECT_EQ(codes(), QStringLiteral("0001 0002"));
+    list.sortBy(0, false);
+    EXPECT_EQ(codes(), QStringLiteral("0001 0002"));
+    list.sortBy(0, false);
+    EXPECT_EQ(codes(), QStringLiteral("0002 0001"));
+    list.sortBy(3, false); // the department's name sorts by its code
+    list.sortBy(0, true);
+    EXPECT_EQ(list.order().size(), 2);
+    EXPECT_EQ(codes(), QStringLiteral("0002 0001"));
+
+    // An employee with payroll rows is kept.
+    const Items::Item basic =
+        Items::add(db(), {QStringLiteral("基本工资"), Items::Addition}).value();
+    ASSERT_TRUE(PayrollMonth::recalculate(db(), {2024, 5}).ok());
+    (void)basic;
+    list.grid()->selectRow(1);
+    messages.clear();
+    list.remove();
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages().first().caption, Employees::Messages::UsedCaption);
+    EXPECT_EQ(messages.messages().first().text, Employees::Messages::Used);
+    picture(&list, QStringLiteral("gz_ygzd"));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "ui/payroll/tgz_gzlr1.h"
 #include "ui/payroll/tgz_gzt.h"
 #include "ui/payroll/tgz_xmdy.h"
+#include "ui/payroll/tgz_ygzd.h"
 
 #include <QString>
 
@@ -56,6 +57,9 @@ void registerPayrollScreens(Frame &frame)
                     [&frame] { openTable(frame, Tgz_gzt::Kind::Sheet); });
     frame.setScreen(QStringLiteral("MenuItem44"),
                     [&frame] { openTable(frame, Tgz_gzt::Kind::Summary); });
+    frame.setScreen(QStringLiteral("MenuItem45"), [&frame] {
+        showOnTop(frame, QStringLiteral("gz_ygzd"), [] { return new Tgz_ygzd; });
+    });
     frame.setScreen(QStringLiteral("MenuItem46"), [&frame] {
         showOnTop(frame, QStringLiteral("gz_xmdy"), [] { return new Tgz_xmdy; });
     });
