@@ -21,6 +21,7 @@
 #include "ui/payroll/tgz_xmdy2.h"
 #include "ui/payroll/tgz_ygzd.h"
 #include "ui/payroll/tgz_ygzd1.h"
+#include "ui/payroll/tgz_zzpz.h"
 #include "ui/screens.h"
 #include "ui/widgets/messages.h"
 
@@ -325,6 +326,61 @@ TEST_F(PayrollScreensTest, EmployeeRegisterAndEditor)
     EXPECT_EQ(messages.messages().first().caption, Employees::Messages::UsedCaption);
     EXPECT_EQ(messages.messages().first().text, Employees::Messages::Used);
     picture(&list, QStringLiteral("gz_ygzd"));
+}
+
+TEST_F(PayrollScreensTest, TheVoucherWindowHandsTheLinesToTheVoucherScreen)
+{
+    ScriptedMessages messages;
+    ASSERT_TRUE(Departments::add(db(), QStringLiteral("01"), QStringLiteral("行政部")).ok());
+    ASSERT_TRUE(Departments::add(db(), QStringLiteral("02"), QStringLiteral("销售部")).ok());
+    for (const char *dept : {"01", "02"}) {
+        Employees::Employee e;
+        e.ygbh = QStringLiteral("E") + QString::fromLatin1(dept);
+        e.name = QStringLiteral("员工");
+        e.bmbm = QString::fromLatin1(dept);
+        ASSERT_TRUE(Employees::save(db(), e).ok());
+    }
+    const Items::Item basic =
+        Items::add(db(), {QStringLiteral("基本工资"), Items::Addition}).value();
+    ASSERT_TRUE(PayrollMonth::recalculate(db(), {2024, 5}).ok());
+    ASSERT_TRUE(PayrollMonth::setAmount(db(), {2024, 5}, QStringLiteral("E01"), basic.fieldId,
+                                        *Money::parse(QStringLiteral("3000")))
+                    .ok());
+    ASSERT_TRUE(PayrollMonth::setAmount(db(), {2024, 5}, QStringLiteral("E02"), basic.fieldId,
+                                        *Money::parse(QStringLiteral("2000")))
+                    .ok());
+    ASSERT_TRUE(PayrollMonth::recalculate(db(), {2024, 5}).ok());
+
+    Tgz_zzpz window;
+    ASSERT_EQ(window.grid()->rowCount(), 15);
+    QList<GeneratedLine> handed;
+    window.openVoucher = [&](const QList<GeneratedLine> &lines, QWidget *) { handed = lines; };
+    window.makeVoucher();
+    EXPECT_EQ(messages.texts(), QStringList{PayrollVoucher::Messages::NothingToCharge});
+
+    const char *rules[2][4] = {{"01", "应发合计", "5602001", "2211001"},
+                               {"02", "基本工资*0.5", "5601001", "2211001"}};
+    for (int row = 0; row < 2; ++row) {
+        auto *department =
+            static_cast<QComboBox *>(window.grid()->cellWidget(row, Tgz_zzpz::Department));
+        department->setCurrentIndex(department->findData(QString::fromLatin1(rules[row][0])));
+        window.grid()->item(row, Tgz_zzpz::Formula)->setText(QString::fromUtf8(rules[row][1]));
+        window.grid()->item(row, Tgz_zzpz::Debit)->setText(QString::fromLatin1(rules[row][2]));
+        window.grid()->item(row, Tgz_zzpz::Credit)->setText(QString::fromLatin1(rules[row][3]));
+    }
+    messages.clear();
+    messages.answer(true); // merge the lines of one account
+    window.makeVoucher();
+    EXPECT_EQ(messages.texts(), QStringList{PayrollVoucher::Messages::MergeQuestion});
+    QStringList lines;
+    for (const GeneratedLine &line : handed)
+        lines << QStringLiteral("%1 %2 %3 %4")
+                     .arg(line.itembm, line.jfje.toFixed(), line.dfje.toFixed(), line.pzly);
+    EXPECT_EQ(lines, QStringList({"2211001 0.00 4000.00 sys_jzgz", "5602001 3000.00 0.00 sys_jzgz",
+                                  "5601001 1000.00 0.00 sys_jzgz"}));
+    EXPECT_EQ(window.grid()->item(1, Tgz_zzpz::Amount)->text(), QStringLiteral("1000.00"));
+    EXPECT_EQ(window.grid()->item(2, Tgz_zzpz::Amount)->text(), QStringLiteral("0"));
+    picture(&window, QStringLiteral("gz_zzpz"));
 }
 
 } // namespace

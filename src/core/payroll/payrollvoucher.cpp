@@ -155,13 +155,20 @@ Result<Proposal> propose(const QSqlDatabase &db, Month voucherPeriod, Month payr
     saveRules(db, proposal.rules);
     if (!any)
         return Refusal{Messages::NothingToCharge};
-    for (const Rule &rule : proposal.rules) {
+    proposal.lines = linesOf(proposal.rules, merge);
+    return proposal;
+}
+
+QList<GeneratedLine> linesOf(const QList<Rule> &rules, bool merge)
+{
+    QList<GeneratedLine> lines;
+    for (const Rule &rule : rules) {
         if (rule.je.isZero())
             continue;
-        charge(&proposal.lines, rule.dfkm, rule.je, false, merge);
-        charge(&proposal.lines, rule.jfkm, rule.je, true, merge);
+        charge(&lines, rule.dfkm, rule.je, false, merge);
+        charge(&lines, rule.jfkm, rule.je, true, merge);
     }
-    return proposal;
+    return lines;
 }
 
 } // namespace PayrollVoucher

@@ -52,6 +52,11 @@ struct Proposal
     QList<GeneratedLine> lines; // credit line first, then debit line, rule by rule
 };
 
+// The voucher lines of the rules' amounts: for each rule with an amount, in order, a credit line
+// and a debit line; when merging, an account's first line on a side takes the later amounts of
+// that account on that side.
+QList<GeneratedLine> linesOf(const QList<Rule> &rules, bool merge);
+
 // The proposal for the payroll month, charged in the voucher period `books`: refused when that
 // period already holds a payroll voucher, when a rule's formula fails the check (with its
 // message), and when every amount is 0. The computed amounts are stored in the rules.

@@ -7,6 +7,7 @@
 #include "ui/payroll/tgz_gzt.h"
 #include "ui/payroll/tgz_xmdy.h"
 #include "ui/payroll/tgz_ygzd.h"
+#include "ui/payroll/tgz_zzpz.h"
 
 #include <QString>
 
@@ -50,6 +51,9 @@ void registerPayrollScreens(Frame &frame)
             },
             frame.widget());
         dialog.exec();
+    });
+    frame.setScreen(QStringLiteral("MenuItem41"), [&frame] {
+        showOnTop(frame, QStringLiteral("gz_zzpz"), [] { return new Tgz_zzpz; });
     });
     frame.setScreen(QStringLiteral("MenuItem42"),
                     [&frame] { openTable(frame, Tgz_gzt::Kind::Payslips); });
