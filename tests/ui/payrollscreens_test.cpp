@@ -116,6 +116,7 @@ TEST_F(PayrollScreensTest, ItemEditorTakesItsFormulaFromTheFormulaEditor)
         click(formula, QStringLiteral("*"));
         formula->insert(QStringLiteral("0.1"));
         click(formula, QStringLiteral("公式检查"));
+        picture(formula, QStringLiteral("gz_xmdy2"));
         click(formula, QStringLiteral("确定"));
     });
     messages.clear();
@@ -147,6 +148,7 @@ TEST_F(PayrollScreensTest, ItemEditorTakesItsFormulaFromTheFormulaEditor)
     messages.clear();
     list.remove();
     EXPECT_EQ(messages.texts(), QStringList{Items::Messages::ReservedNoDelete});
+    picture(&list, QStringLiteral("gz_xmdy"));
 }
 
 TEST_F(PayrollScreensTest, MonthDialogRefusesAMonthBeforeTheOpeningMonth)

@@ -6,6 +6,7 @@
 #include "core/masterdata/departments.h"
 #include "core/payroll/payrolltables.h"
 #include "core/rowset/rowsetmodel.h"
+#include "ui/ledger/ledgerparts.h"
 #include "ui/ledger/tprintform.h"
 #include "ui/widgets/messages.h"
 
@@ -136,6 +137,12 @@ void Tgz_gzt::reload()
         ShowInfo(error.message());
     }
     m_model->setRowSet(rows);
+    QStringList amounts;
+    for (const RowSet::Column &column : rows.columns()) {
+        if (column.name.startsWith(QLatin1String("je")))
+            amounts << column.name;
+    }
+    formatColumns(m_grid, amounts, -1);
     const int leading = m_kind == Kind::Summary ? 1 : 3;
     for (int column = 0; column < rows.columnCount(); ++column)
         m_grid->setColumnWidth(column, column >= leading ? 75 : column == 1 ? 50 : 80);
