@@ -95,6 +95,17 @@ bool isOption(const QString &item)
     return item.startsWith(QLatin1String("--"));
 }
 
+// The employee register's columns, as options of payroll employees add and edit.
+QList<CliOption> employeeOptions()
+{
+    QList<CliOption> options;
+    for (const char *name :
+         {"--name", "--sex", "--bmbm", "--zw", "--sl", "--ph2", "--zz", "--rzdate", "--email",
+          "--sfzh", "--csdate", "--jg", "--zip", "--ph1", "--addr", "--bz"})
+        options.append(text(name));
+    return options;
+}
+
 } // namespace
 
 const QList<CliOption> &CliArgs::globalOptions()
@@ -220,6 +231,31 @@ const QList<CliCommand> &CliArgs::commands()
         {"cashflow", "worksheet", {}, {number("--year"), number("--from"), number("--to"),
                                        flagged("--include-split")}},
         {"cashflow", "figure", {}, {number("--year"), number("--from"), number("--to")}},
+
+        {"payroll", "items", "list", {}},
+        {"payroll", "items", "add", {text("--kind"), text("--formula"), flagged("--unused")}},
+        {"payroll", "items", "edit", {text("--name"), text("--kind"), text("--formula"),
+                                      text("--in-use")}},
+        {"payroll", "items", "delete", {flagged("--yes")}},
+        {"payroll", "items", "move", {}},
+        {"payroll", "check", {}, {}},
+        {"payroll", "employees", "list", {}},
+        {"payroll", "employees", "add", employeeOptions()},
+        {"payroll", "employees", "edit", employeeOptions() + QList<CliOption>{text("--code")}},
+        {"payroll", "employees", "delete", {flagged("--yes")}},
+        {"payroll", "month", {}, {number("--year"), number("--month"), flagged("--copy-previous")}},
+        {"payroll", "set", {}, {number("--year"), number("--month"), text("--employee"),
+                                text("--item"), text("--amount")}},
+        {"payroll", "calc", {}, {number("--year"), number("--month")}},
+        {"payroll", "sheet", {}, {number("--year"), number("--month"), text("--dept")}},
+        {"payroll", "summary", {}, {number("--year"), number("--month")}},
+        {"payroll", "payslips", {}, {number("--year"), number("--month"), text("--dept")}},
+        {"payroll", "rules", "list", {}},
+        {"payroll", "rules", "set", {text("--dept"), text("--formula"), text("--debit"),
+                                     text("--credit")}},
+        {"payroll", "rules", "delete", {flagged("--yes")}},
+        {"payroll", "voucher", {}, {number("--year"), number("--month"), flagged("--save"),
+                                    flagged("--no-merge")}},
 
         // The families of printable lists are checked by the print group; each takes the
         // options of its condition dialog.

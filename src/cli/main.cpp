@@ -8,6 +8,7 @@
 #include "cli/ledgerreports.h"
 #include "cli/openingscommands.h"
 #include "cli/operatorscommands.h"
+#include "cli/payrollcommands.h"
 #include "cli/periodcommands.h"
 #include "cli/printcommands.h"
 #include "cli/reviewcommands.h"
@@ -44,6 +45,8 @@ int runCommand(const CliArgs &args, QTextStream &out, QTextStream &err)
             return runLedgerReport(args, out, err);
         if (args.group() == QLatin1String("cashflow"))
             return runCashFlowCommand(args, out, err);
+        if (args.group() == QLatin1String("payroll"))
+            return runPayrollCommand(args, out, err);
         if (args.group() == QLatin1String("print"))
             return runPrintCommand(args, out, err);
         err << "未知的命令组：" << args.group() << '\n';

@@ -4,6 +4,7 @@
 #include "core/context/oplogquery.h"
 #include "cli/clisession.h"
 #include "cli/ledgerreports.h"
+#include "cli/payrollcommands.h"
 #include "cli/rowsource.h"
 #include "core/login/openbooks.h"
 #include "core/masterdata/chartofaccounts.h"
@@ -117,6 +118,22 @@ const QList<Printable> &printables()
          QStringLiteral("rpt11 记帐凭证 --year 年 --month 月 --number 凭证号"),
          {EnterVouchersRight, QueryVouchersRight},
          voucherRows},
+        {QStringLiteral("rpt03"),
+         QStringLiteral("rpt03 工资条 --year 年 --month 月 [--dept 部门]"),
+         {PayrollPrints::QueryRight},
+         PayrollPrints::payslips},
+        {QStringLiteral("rpt12"),
+         QStringLiteral("rpt12 工资发放表 --year 年 --month 月 [--dept 部门]"),
+         {PayrollPrints::QueryRight},
+         PayrollPrints::sheet},
+        {QStringLiteral("rpt58"),
+         QStringLiteral("rpt58 员工字典"),
+         {PayrollPrints::MaintenanceRight},
+         PayrollPrints::employees},
+        {QStringLiteral("rpt59"),
+         QStringLiteral("rpt59 工资汇总表 --year 年 --month 月"),
+         {PayrollPrints::QueryRight},
+         PayrollPrints::summary},
         {QStringLiteral("rpt04"),
          QStringLiteral("rpt04 三栏明细帐（全部科目） 同 ledger detail 的选项"),
          {LedgerReports::LedgerRight},

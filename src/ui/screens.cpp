@@ -6,6 +6,7 @@
 #include "ui/login/loginscreens.h"
 #include "ui/masterdata/chartscreens.h"
 #include "ui/masterdata/dictionaryscreens.h"
+#include "ui/payroll/payrollscreens.h"
 #include "ui/period/postingscreens.h"
 #include "ui/period/reviewscreens.h"
 #include "ui/voucher/voucherscreens.h"
@@ -20,5 +21,6 @@ void registerScreens(Frame &frame)
     registerReviewScreens(frame);
     registerLedgerScreens(frame);
     registerCashFlowScreens(frame);
+    registerPayrollScreens(frame);
     registerFrameScreens(frame);
 }

@@ -520,3 +520,7 @@ CREATE TABLE pz_numbering (
     saves  int DEFAULT 0,
     PRIMARY KEY (kjnf, kjyf)
 );
+
+-- Revision 4: the payroll switch of the account set. While gzbz is 0 the main window keeps
+-- the payroll menu hidden; the administrator turns it on in the account-set information.
+ALTER TABLE ztInfo ADD COLUMN gzbz tinyint DEFAULT 0;

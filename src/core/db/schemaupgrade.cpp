@@ -26,6 +26,17 @@ const QList<Step> &steps()
              // Sets from before numbered revisions kept only the template's fingerprint.
              Sql::exec(db, QStringLiteral("alter table schema_version add column revision int"));
          }},
+        // --- revision 4: payroll ---
+        {4,
+         [](const QSqlDatabase &db) {
+             // The payroll switch; the payroll menu stays hidden until it is turned on.
+             // The table's name as both backends know it: PostgreSQL folds it to lower case.
+             if (db.record(QStringLiteral("ztinfo")).contains(QStringLiteral("gzbz")))
+                 return;
+             Sql::exec(db, QStringLiteral("alter table ztInfo add column gzbz smallint default 0"));
+             Sql::exec(db, QStringLiteral("update ztInfo set gzbz = 0"));
+         }},
+        // --- end of revision 4 ---
     };
     return all;
 }

@@ -68,6 +68,16 @@ void saveRules(const QSqlDatabase &db, bool sameReviewer, bool editOthers, bool 
               {int(sameReviewer), int(editOthers), int(importAgain)});
 }
 
+bool payrollEnabled(const QSqlDatabase &db)
+{
+    return Sql::scalar(db, QStringLiteral("select gzbz from ztInfo")).toInt() == 1;
+}
+
+void savePayrollSwitch(const QSqlDatabase &db, bool enabled)
+{
+    Sql::exec(db, QStringLiteral("update ztInfo set gzbz=?"), {int(enabled)});
+}
+
 std::optional<Settings> parseLevels(const QString &text, Settings base)
 {
     const QStringList parts = text.split(u'-');

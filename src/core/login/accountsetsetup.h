@@ -38,6 +38,11 @@ Status initialise(const QSqlDatabase &db, const Settings &settings);
 // The three rules may be changed later by the administrator (帐套信息).
 void saveRules(const QSqlDatabase &db, bool sameReviewer, bool editOthers, bool importAgain);
 
+// The payroll switch (启用工资管理): whether the main window offers the payroll menu. Only the
+// administrator changes it (帐套信息); the command line works on payroll whatever it says.
+bool payrollEnabled(const QSqlDatabase &db);
+void savePayrollSwitch(const QSqlDatabase &db, bool enabled);
+
 // "4-3-2-2-2-2" → the six lengths; nothing when the text is not six such numbers.
 std::optional<Settings> parseLevels(const QString &text, Settings base = {});
 

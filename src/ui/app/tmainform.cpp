@@ -3,6 +3,9 @@
 #include "core/context/appcontext.h"
 #include "core/context/rights.h"
 #include "core/context/syspublic.h"
+#include "core/context/tdm1.h"
+#include "core/db/dberror.h"
+#include "core/login/accountsetsetup.h"
 #include "ui/app/menutable.h"
 #include "ui/widgets/messages.h"
 #include "ui/app/syspublicui.h"
@@ -226,6 +229,15 @@ void Tmainform::refreshStatusBar()
     m_panels[2]->setText(QStringLiteral("操作员：") + AppContext.OperatorName);
     for (const QString &component : AlwaysHidden)
         m_actions.value(component)->setVisible(false);
+    // The payroll menu shows only in a set whose administrator turned payroll on.
+    bool payroll = false;
+    try {
+        payroll = Tdm1::exists() && Tdm1::current().isSetConnected()
+                  && AccountSetSetup::payrollEnabled(Tdm1::current().ADOConnection1());
+    } catch (const DbError &) {
+        payroll = false;
+    }
+    m_actions.value(QStringLiteral("MenuItem39"))->setVisible(payroll);
     setWindowTitle(Title + QStringLiteral("  "));
 }
 

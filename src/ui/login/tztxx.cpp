@@ -4,6 +4,7 @@
 #include "core/context/tdm1.h"
 #include "core/db/dberror.h"
 #include "core/login/accountsetsetup.h"
+#include "ui/app/frame.h"
 #include "ui/widgets/messages.h"
 
 #include <QCheckBox>
@@ -50,6 +51,12 @@ Tztxx::Tztxx(QWidget *parent)
         m_rules[i]->setEnabled(administrator);
         layout->addWidget(m_rules[i]);
     }
+    m_storedPayroll = AccountSetSetup::payrollEnabled(Tdm1::current().ADOConnection1());
+    m_payroll = new QCheckBox(QStringLiteral("启用工资管理"), this);
+    m_payroll->setObjectName(QStringLiteral("启用工资管理"));
+    m_payroll->setChecked(m_storedPayroll);
+    m_payroll->setEnabled(administrator);
+    layout->addWidget(m_payroll);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("关闭"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -74,6 +81,12 @@ void Tztxx::done(int result)
         if (changed)
             AccountSetSetup::saveRules(Tdm1::current().ADOConnection1(), m_rules[0]->isChecked(),
                                        m_rules[1]->isChecked(), m_rules[2]->isChecked());
+        if (m_payroll->isChecked() != m_storedPayroll) {
+            AccountSetSetup::savePayrollSwitch(Tdm1::current().ADOConnection1(),
+                                               m_payroll->isChecked());
+            if (Frame *main = Frame::current())
+                main->refreshStatusBar();
+        }
         AppContext.SameReviewer = m_rules[0]->isChecked() ? 1 : 0;
         AppContext.EditOthers = m_rules[1]->isChecked() ? 1 : 0;
     } catch (const DbError &error) {

@@ -5,8 +5,8 @@
 class QCheckBox;
 class QLabel;
 
-// 帐套信息: the settings the initialisation fixed, and the three working rules, which only the
-// administrator may change.
+// 帐套信息: the settings the initialisation fixed, and the three working rules and the payroll
+// switch (启用工资管理, which shows the payroll menu), which only the administrator may change.
 class Tztxx : public QDialog
 {
     Q_OBJECT
@@ -15,6 +15,7 @@ public:
     explicit Tztxx(QWidget *parent = nullptr);
 
     QCheckBox *ruleBox(int rule) const { return m_rules[rule - 1]; }
+    QCheckBox *payrollBox() const { return m_payroll; }
     QString infoText() const;
 
 protected:
@@ -24,4 +25,6 @@ private:
     QLabel *m_lines[4] = {};
     QCheckBox *m_rules[3] = {};
     bool m_stored[3] = {};
+    QCheckBox *m_payroll = nullptr; // 启用工资管理
+    bool m_storedPayroll = false;
 };
