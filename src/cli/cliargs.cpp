@@ -221,6 +221,14 @@ const QList<CliCommand> &CliArgs::commands()
                                        flagged("--include-split")}},
         {"cashflow", "figure", {}, {number("--year"), number("--from"), number("--to")}},
 
+        {"report", "list", {}, {}},
+        {"report", "add", {}, {}},
+        {"report", "rename", {}, {text("--code"), text("--name")}},
+        {"report", "delete", {}, {flagged("--yes")}},
+        {"report", "generate", {}, {number("--year"), text("--period")}},
+        {"report", "show", {}, {text("--period")}},
+        {"report", "ask", {}, {number("--year"), text("--period")}},
+
         // The families of printable lists are checked by the print group; each takes the
         // options of its condition dialog.
         {"print", AnyCommand, {}, {text("--out"), number("--template"), repeated("--var"),

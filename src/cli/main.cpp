@@ -10,6 +10,7 @@
 #include "cli/operatorscommands.h"
 #include "cli/periodcommands.h"
 #include "cli/printcommands.h"
+#include "cli/reportcommands.h"
 #include "cli/reviewcommands.h"
 #include "cli/setscommands.h"
 #include "cli/voucherscommands.h"
@@ -44,6 +45,8 @@ int runCommand(const CliArgs &args, QTextStream &out, QTextStream &err)
             return runLedgerReport(args, out, err);
         if (args.group() == QLatin1String("cashflow"))
             return runCashFlowCommand(args, out, err);
+        if (args.group() == QLatin1String("report"))
+            return runReportCommand(args, out, err);
         if (args.group() == QLatin1String("print"))
             return runPrintCommand(args, out, err);
         err << "未知的命令组：" << args.group() << '\n';

@@ -26,6 +26,22 @@ const QList<Step> &steps()
              // Sets from before numbered revisions kept only the template's fingerprint.
              Sql::exec(db, QStringLiteral("alter table schema_version add column revision int"));
          }},
+        // ---- revision 5: statements ----
+        {5,
+         [](const QSqlDatabase &db) {
+             // The further figure columns statements may store for one another.
+             for (int figure = 2; figure <= 20; ++figure)
+                 Sql::exec(db, QStringLiteral("alter table rpt_data add column LR%1 decimal(18,2) "
+                                              "default 0")
+                                   .arg(figure, 2, 10, QLatin1Char('0')));
+             // The three statements of the small-enterprise standard, when the set lists none.
+             if (Sql::scalar(db, QStringLiteral("select count(*) from bb_excel")).toInt() == 0)
+                 Sql::execBatch(db, QStringLiteral("insert into bb_excel (bm,name) values (?,?)"),
+                                {{QStringLiteral("101"), QStringLiteral("资产负债表")},
+                                 {QStringLiteral("102"), QStringLiteral("利润表")},
+                                 {QStringLiteral("103"), QStringLiteral("现金流量表")}});
+         }},
+        // ---- end of revision 5 ----
     };
     return all;
 }

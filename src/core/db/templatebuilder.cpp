@@ -19,7 +19,7 @@
 namespace {
 
 // Raise when the starting rows written below change in a way the data files do not show.
-constexpr int StartingRowsRevision = 1;
+constexpr int StartingRowsRevision = 2;
 
 // Level lengths of the template's chart: level 1 has four digits and level 2 three, whatever
 // the initialisation chooses for the deeper levels.
@@ -153,6 +153,16 @@ void insertCashFlowItems(const QSqlDatabase &db)
     Sql::execBatch(db, QStringLiteral("update xjll_code set parent=? where bm=?"), parents);
 }
 
+// The statements every set starts with; their workbooks are written into the home folder's
+// table/ when missing (StatementWorkbooks).
+void insertStatements(const QSqlDatabase &db)
+{
+    Sql::execBatch(db, QStringLiteral("insert into bb_excel (bm,name) values (?,?)"),
+                   {{QStringLiteral("101"), QStringLiteral("资产负债表")},
+                    {QStringLiteral("102"), QStringLiteral("利润表")},
+                    {QStringLiteral("103"), QStringLiteral("现金流量表")}});
+}
+
 // The bundled print templates, "reports/rpt11.json" and so on, in name order.
 QStringList reportFiles()
 {
@@ -220,6 +230,7 @@ void build(const QSqlDatabase &db)
     insertChart(db);
     insertCashFlowItems(db);
     insertReports(db);
+    insertStatements(db);
     Sql::exec(db, QStringLiteral("insert into schema_version (version, revision) values (?, ?)"),
               {version(), SchemaUpgrade::CurrentRevision});
     transaction.commit();
