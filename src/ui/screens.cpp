@@ -8,6 +8,7 @@
 #include "ui/masterdata/dictionaryscreens.h"
 #include "ui/period/postingscreens.h"
 #include "ui/period/reviewscreens.h"
+#include "ui/reports/reportscreens.h"
 #include "ui/voucher/voucherscreens.h"
 
 void registerScreens(Frame &frame)
@@ -20,5 +21,6 @@ void registerScreens(Frame &frame)
     registerReviewScreens(frame);
     registerLedgerScreens(frame);
     registerCashFlowScreens(frame);
+    registerReportScreens(frame);
     registerFrameScreens(frame);
 }

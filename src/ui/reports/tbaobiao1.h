@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QWidget>
+
+class QPushButton;
+class QTableView;
+class RowSetModel;
+
+// 报表管理: the list of financial statements with the buttons that generate one for a period,
+// delete one from the list, add one with an empty workbook, open a workbook in the desktop's
+// spreadsheet program, explain the formulas and rename one. Opened once, non-modal.
+class Tbaobiao1 : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Tbaobiao1(QWidget *parent = nullptr);
+
+    QTableView *grid() const { return m_grid; }
+    // The selected report's code, empty when the list is empty.
+    QString currentCode() const;
+    void reload();
+
+    void generate();     // 报表生成
+    void remove();       // 删除
+    void addReport();    // 新建报表
+    void editTemplate(); // 编辑模版
+    void explain();      // 公式说明
+    void rename();       // 修改名称
+
+    // Opens a workbook in the desktop's program for .xlsx files; false when none is registered.
+    // Screen tests replace it.
+    static inline bool (*openWorkbook)(const QString &path) = nullptr;
+    // Shows a generated period sheet; the sheet viewer plugs in here.
+    static inline void (*showGenerated)(QWidget *parent, const QString &code,
+                                        const QString &period) = nullptr;
+
+private:
+    int currentRow() const;
+    QString currentName() const;
+
+    QTableView *m_grid = nullptr;
+    RowSetModel *m_model = nullptr;
+};
