@@ -227,6 +227,7 @@ const QList<CliCommand> &CliArgs::commands()
         {"report", "delete", {}, {flagged("--yes")}},
         {"report", "generate", {}, {number("--year"), text("--period")}},
         {"report", "show", {}, {text("--period")}},
+        {"report", "export", {}, {text("--period"), text("--out")}},
         {"report", "ask", {}, {number("--year"), text("--period")}},
 
         // The families of printable lists are checked by the print group; each takes the

@@ -10,6 +10,7 @@
 #include <quazip/quazipnewinfo.h>
 
 #include <algorithm>
+#include <array>
 
 namespace Sheet {
 
@@ -324,6 +325,20 @@ QList<Range> Worksheet::mergedRanges() const
             ranges.append({from->row, from->column, to->row, to->column});
     }
     return ranges;
+}
+
+double Worksheet::rowHeight(int row) const
+{
+    const auto r = std::lower_bound(m_rows.begin(), m_rows.end(), row,
+                                    [](const Row &a, int index) { return a.index < index; });
+    if (r == m_rows.end() || r->index != row)
+        return 0;
+    return r->attributes.value(QLatin1String("ht")).toDouble();
+}
+
+bool Worksheet::landscape() const
+{
+    return m_after.contains("orientation=\"landscape\"");
 }
 
 std::optional<Worksheet> Worksheet::fromXml(const QByteArray &xml, const QStringList &shared)
@@ -741,7 +756,7 @@ void Workbook::requestFullRecalculation()
     m_parts.insert(WorkbookPart, text.toUtf8());
 }
 
-QString Workbook::numberFormat(int style) const
+QList<CellFormat> Workbook::cellFormats() const
 {
     QString stylesPart;
     for (const Relationship &r : relationshipsOf(m_parts.value(WorkbookRels))) {
@@ -749,28 +764,66 @@ QString Workbook::numberFormat(int style) const
             stylesPart = partOfTarget(r.target);
     }
     QMap<int, QString> codes;
-    QList<int> formats;
+    QList<std::pair<bool, double>> fonts; // bold, size
+    QList<std::array<bool, 4>> borders;   // left, top, right, bottom
+    QList<CellFormat> formats;
+    QString section; // the list being read: fonts, borders or cellXfs
     QXmlStreamReader reader(m_parts.value(stylesPart));
-    bool inCellFormats = false;
     while (!reader.atEnd()) {
         reader.readNext();
-        if (reader.isStartElement()) {
-            const auto a = reader.attributes();
-            if (reader.name() == QLatin1String("numFmt"))
-                codes.insert(a.value(QLatin1String("numFmtId")).toInt(),
-                             a.value(QLatin1String("formatCode")).toString());
-            else if (reader.name() == QLatin1String("cellXfs"))
-                inCellFormats = true;
-            else if (reader.name() == QLatin1String("xf") && inCellFormats)
-                formats << a.value(QLatin1String("numFmtId")).toInt();
-        } else if (reader.isEndElement() && reader.name() == QLatin1String("cellXfs")) {
-            inCellFormats = false;
+        const auto name = reader.name();
+        if (reader.isEndElement() && name == section) {
+            section.clear();
+            continue;
+        }
+        if (!reader.isStartElement())
+            continue;
+        const auto a = reader.attributes();
+        const auto number = [&](const char *attribute) {
+            return a.value(QLatin1String(attribute)).toInt();
+        };
+        if (name == QLatin1String("fonts") || name == QLatin1String("borders")
+            || name == QLatin1String("cellXfs")) {
+            section = name.toString();
+        } else if (name == QLatin1String("numFmt")) {
+            codes.insert(number("numFmtId"), a.value(QLatin1String("formatCode")).toString());
+        } else if (section == QLatin1String("fonts") && name == QLatin1String("font")) {
+            fonts.append({false, 11});
+        } else if (section == QLatin1String("fonts") && !fonts.isEmpty()) {
+            if (name == QLatin1String("b"))
+                fonts.last().first = a.value(QLatin1String("val")) != QLatin1String("0");
+            else if (name == QLatin1String("sz"))
+                fonts.last().second = a.value(QLatin1String("val")).toDouble();
+        } else if (section == QLatin1String("borders") && name == QLatin1String("border")) {
+            borders.append({false, false, false, false});
+        } else if (section == QLatin1String("borders") && !borders.isEmpty()) {
+            const int side = name == QLatin1String("left")     ? 0
+                             : name == QLatin1String("top")    ? 1
+                             : name == QLatin1String("right")  ? 2
+                             : name == QLatin1String("bottom") ? 3
+                                                               : -1;
+            if (side >= 0)
+                borders.last()[side] = !a.value(QLatin1String("style")).isEmpty();
+        } else if (section == QLatin1String("cellXfs") && name == QLatin1String("xf")) {
+            CellFormat format;
+            const int id = number("numFmtId");
+            format.numberFormat = codes.contains(id) ? codes.value(id) : builtinFormat(id);
+            const auto font = fonts.value(number("fontId"), {false, 11});
+            format.bold = font.first;
+            format.fontSize = font.second;
+            const auto border = borders.value(number("borderId"), {false, false, false, false});
+            format.left = border[0];
+            format.top = border[1];
+            format.right = border[2];
+            format.bottom = border[3];
+            formats.append(format);
+        } else if (section == QLatin1String("cellXfs") && name == QLatin1String("alignment")
+                   && !formats.isEmpty()) {
+            formats.last().horizontal = a.value(QLatin1String("horizontal")).toString();
+            formats.last().wrap = a.value(QLatin1String("wrapText")) == QLatin1String("1");
         }
     }
-    if (style < 0 || style >= formats.size())
-        return QString();
-    const int id = formats.at(style);
-    return codes.contains(id) ? codes.value(id) : builtinFormat(id);
+    return formats;
 }
 
 QByteArray Workbook::toBytes() const

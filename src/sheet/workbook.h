@@ -52,6 +52,17 @@ struct Range
     bool isEmpty() const { return lastRow == 0; }
 };
 
+// How a cell format shows a cell: what the viewer and the print of a sheet need of it.
+struct CellFormat
+{
+    QString numberFormat; // e.g. "#,##0.00"; empty for the general format
+    bool bold = false;
+    double fontSize = 11; // points
+    QString horizontal;   // "left", "center", "right" or empty (numbers right, texts left)
+    bool wrap = false;
+    bool left = false, top = false, right = false, bottom = false; // borders drawn
+};
+
 class Worksheet
 {
 public:
@@ -69,6 +80,10 @@ public:
     // Read from the sheet's layout: widths of columns (in characters) and merged ranges.
     QMap<int, double> columnWidths() const;
     QList<Range> mergedRanges() const;
+    // The height of a row in points, 0 when the row keeps the default height.
+    double rowHeight(int row) const;
+    // True when the page setup prints the sheet across the paper.
+    bool landscape() const;
 
     // The sheet's XML with its cells written back.
     QByteArray toXml() const;
@@ -118,9 +133,8 @@ public:
     // Spreadsheet formulas are computed afresh when the file is next opened.
     void requestFullRecalculation();
 
-    // The number format code of a cell format (index into the cell formats), e.g. "#,##0.00";
-    // empty for the general format.
-    QString numberFormat(int style) const;
+    // The cell formats of the workbook's styles, by their index (a cell's style()).
+    QList<CellFormat> cellFormats() const;
 
     QByteArray toBytes() const;
 

@@ -10,6 +10,7 @@
 #include "core/reports/reportlist.h"
 #include "core/reports/statementbook.h"
 #include "core/rowset/rowsetmodel.h"
+#include "report/sheetreport.h"
 #include "ui/reports/tbaobiao1.h"
 #include "ui/reports/tbaobiao2.h"
 #include "ui/reports/tbaobiao3.h"
@@ -47,6 +48,7 @@ protected:
         m_tester.reset();
         m_list.reset();
         Tbaobiao1::openWorkbook = nullptr;
+        Tbaobiao1::showPreview = nullptr;
         SetScreenTest::TearDown();
     }
 
@@ -115,7 +117,21 @@ TEST_F(ReportScreensTest, GeneratesTheSelectedStatementForTheChosenPeriod)
     const auto sheet = StatementBook::generatedSheet(m_books.home(), QStringLiteral("102"),
                                                      QStringLiteral("一季度"));
     ASSERT_TRUE(sheet) << sheet.message().toStdString();
-    EXPECT_EQ(sheet->sheet.cell(2, 2)->text(), QStringLiteral("2024年一季度"));
+    EXPECT_EQ(sheet->sheet.cell(2, 3)->text(), QStringLiteral("2024年一季度"));
+
+    // 查看报表 shows the generated sheet through the print engine.
+    static QStringList printed;
+    Tbaobiao1::showPreview = [](SheetReport &report, QWidget *) {
+        printed = report.renderer().pageTexts(0);
+    };
+    WhenShown<Tbaobiao4> view([](Tbaobiao4 *dialog) {
+        dialog->periodBox()->setCurrentText(QStringLiteral("一季度"));
+        dialog->confirm();
+    });
+    click(button("查看报表"));
+    EXPECT_TRUE(printed.contains(QStringLiteral("利润表")));
+    EXPECT_TRUE(printed.contains(QStringLiteral("2024年一季度")));
+    EXPECT_TRUE(printed.contains(QStringLiteral("0.00")));
 
     // Cancelling the period generates nothing.
     m_messages.clear();

@@ -7,6 +7,8 @@
 #include "core/reports/shippedstatements.h"
 #include "core/reports/statementbook.h"
 #include "core/rowset/rowsetmodel.h"
+#include "report/reportpreview.h"
+#include "report/sheetreport.h"
 #include "ui/reports/tbaobiao2.h"
 #include "ui/reports/tbaobiao3.h"
 #include "ui/reports/tbaobiao4.h"
@@ -67,6 +69,7 @@ Tbaobiao1::Tbaobiao1(QWidget *parent)
     button("编辑模版", "BitBtn4", &Tbaobiao1::editTemplate);
     button("公式说明", "BitBtn5", &Tbaobiao1::explain);
     button("修改名称", "BitBtn6", &Tbaobiao1::rename);
+    button("查看报表", "BitBtn7", &Tbaobiao1::view);
     buttons->addStretch();
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(m_grid, 1);
@@ -128,8 +131,31 @@ void Tbaobiao1::generate()
         return;
     }
     ShowInfo(StatementBook::Generated);
-    if (showGenerated)
-        showGenerated(this, code, period->label);
+}
+
+void Tbaobiao1::view()
+{
+    const QString code = currentCode();
+    if (code.isEmpty())
+        return;
+    Tbaobiao4 dialog(this);
+    dialog.exec();
+    const auto period = AskFormula::ReportPeriod::ofLabel(AppContext.PickedCode);
+    if (AppContext.DialogValue == 0 || !period)
+        return;
+    const auto sheet = StatementBook::generatedSheet(HomeFolder::current(), code, period->label);
+    if (!sheet) {
+        ShowInfo(sheet.message());
+        return;
+    }
+    SheetReport report(sheet->book, sheet->sheet,
+                       QStringLiteral("%1 %2").arg(currentName(), period->label));
+    if (showPreview) {
+        showPreview(report, this);
+        return;
+    }
+    ReportPreview preview(report.renderer(), this);
+    preview.exec();
 }
 
 void Tbaobiao1::remove()

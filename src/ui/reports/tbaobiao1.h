@@ -5,10 +5,12 @@
 class QPushButton;
 class QTableView;
 class RowSetModel;
+class SheetReport;
 
 // 报表管理: the list of financial statements with the buttons that generate one for a period,
 // delete one from the list, add one with an empty workbook, open a workbook in the desktop's
-// spreadsheet program, explain the formulas and rename one. Opened once, non-modal.
+// spreadsheet program, explain the formulas and rename one; 查看报表 shows a generated period
+// sheet in the print preview, from which it prints or goes to PDF. Opened once, non-modal.
 class Tbaobiao1 : public QWidget
 {
     Q_OBJECT
@@ -27,13 +29,13 @@ public:
     void editTemplate(); // 编辑模版
     void explain();      // 公式说明
     void rename();       // 修改名称
+    void view();         // 查看报表: a generated period sheet in the print preview
 
     // Opens a workbook in the desktop's program for .xlsx files; false when none is registered.
     // Screen tests replace it.
     static inline bool (*openWorkbook)(const QString &path) = nullptr;
-    // Shows a generated period sheet; the sheet viewer plugs in here.
-    static inline void (*showGenerated)(QWidget *parent, const QString &code,
-                                        const QString &period) = nullptr;
+    // Shows the print preview of a generated period sheet; screen tests replace it.
+    static inline void (*showPreview)(SheetReport &report, QWidget *parent) = nullptr;
 
 private:
     int currentRow() const;
