@@ -95,6 +95,21 @@ TEST(SheetFormulas, ComputesSumsReferencesAndArithmetic)
     EXPECT_EQ(sheet.cell(2, 1)->formula, QStringLiteral("SUM(A1:C1)"));
 }
 
+TEST(SheetFormulas, FollowsLongChainsOnlyAsFarAsIsSafe)
+{
+    // Each cell adds one to the cell below it: computed from the top, the chain runs the other
+    // way, 5000 references deep.
+    QString rows;
+    for (int r = 1; r < 5000; ++r)
+        rows +=
+            QStringLiteral("<row r=\"%1\"><c r=\"A%1\"><f>A%2+1</f></c></row>").arg(r).arg(r + 1);
+    rows += QStringLiteral("<row r=\"5000\"><c r=\"A5000\"><v>1</v></c></row>");
+    Sheet::Worksheet sheet = parsed(rows);
+    SheetFormulas::computeAll(sheet); // must not exhaust the stack
+    EXPECT_EQ(sheet.cell(4999, 1)->text(), QStringLiteral("2"));
+    EXPECT_EQ(sheet.cell(1, 1)->text(), QString());
+}
+
 TEST(Workbook, CopiesASheetAndWritesCellsBack)
 {
     const QByteArray styles = Sheet::Workbook::defaultStyles();

@@ -2,6 +2,7 @@
 
 #include "core/db/dberror.h"
 #include "core/db/sql.h"
+#include "core/db/statementlist.h"
 #include "core/db/transaction.h"
 
 #include <QSqlRecord>
@@ -42,10 +43,7 @@ const QList<Step> &steps()
              }
              // The three statements of the small-enterprise standard, when the set lists none.
              if (Sql::scalar(db, QStringLiteral("select count(*) from bb_excel")).toInt() == 0)
-                 Sql::execBatch(db, QStringLiteral("insert into bb_excel (bm,name) values (?,?)"),
-                                {{QStringLiteral("101"), QStringLiteral("资产负债表")},
-                                 {QStringLiteral("102"), QStringLiteral("利润表")},
-                                 {QStringLiteral("103"), QStringLiteral("现金流量表")}});
+                 StatementList::insertShipped(db);
          }},
         // ---- end of revision 5 ----
     };

@@ -4,6 +4,7 @@
 #include "core/db/schema.h"
 #include "core/db/schemaupgrade.h"
 #include "core/db/sql.h"
+#include "core/db/statementlist.h"
 #include "core/db/sqldialect.h"
 #include "core/db/transaction.h"
 
@@ -153,16 +154,6 @@ void insertCashFlowItems(const QSqlDatabase &db)
     Sql::execBatch(db, QStringLiteral("update xjll_code set parent=? where bm=?"), parents);
 }
 
-// The statements every set starts with; their workbooks are written into the home folder's
-// table/ when missing (StatementWorkbooks).
-void insertStatements(const QSqlDatabase &db)
-{
-    Sql::execBatch(db, QStringLiteral("insert into bb_excel (bm,name) values (?,?)"),
-                   {{QStringLiteral("101"), QStringLiteral("资产负债表")},
-                    {QStringLiteral("102"), QStringLiteral("利润表")},
-                    {QStringLiteral("103"), QStringLiteral("现金流量表")}});
-}
-
 // The bundled print templates, "reports/rpt11.json" and so on, in name order.
 QStringList reportFiles()
 {
@@ -230,7 +221,7 @@ void build(const QSqlDatabase &db)
     insertChart(db);
     insertCashFlowItems(db);
     insertReports(db);
-    insertStatements(db);
+    StatementList::insertShipped(db);
     Sql::exec(db, QStringLiteral("insert into schema_version (version, revision) values (?, ?)"),
               {version(), SchemaUpgrade::CurrentRevision});
     transaction.commit();

@@ -63,7 +63,10 @@ std::optional<Decimal> SheetFormulas::valueOf(int row, int column)
             return std::nullopt;
         return Decimal::parse(cell->value);
     }
-    if (m_busy.contains(key))
+    // A circular reference, or a chain of references too long to follow on the stack, is left
+    // for the spreadsheet to compute.
+    constexpr qsizetype MaxChain = 500;
+    if (m_busy.contains(key) || m_busy.size() >= MaxChain)
         return std::nullopt;
     m_busy.insert(key);
     const auto value = DecimalExpr::evaluate(cell->formula.trimmed(),
