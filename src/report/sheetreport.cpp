@@ -8,6 +8,7 @@ namespace {
 
 constexpr double DefaultColumnChars = 8.43;
 constexpr double DefaultRowPoints = 15;
+constexpr double CellPaddingMm = 0.8;
 
 // A column width in characters of the default font as millimetres (seven pixels a character
 // and five of padding, at 96 pixels an inch).
@@ -106,8 +107,20 @@ SheetReport::SheetReport(const Sheet::Workbook &book, const Sheet::Worksheet &sh
                           + (format.right ? QStringLiteral("R") : QString())
                           + (format.bottom ? QStringLiteral("B") : QString());
         element.borderWidth = 0.2;
-        if (!element.text.isEmpty() || !element.borders.isEmpty())
-            band.elements << element;
+        if (element.text.isEmpty() || element.borders.isEmpty()) {
+            if (!element.text.isEmpty() || !element.borders.isEmpty())
+                band.elements << element;
+            continue;
+        }
+        // The text keeps a little room from the cell's borders, as the spreadsheet shows it.
+        ReportElement box = element;
+        box.text.clear();
+        band.elements << box;
+        const double inset = std::min(CellPaddingMm * scale, element.width / 4);
+        element.borders.clear();
+        element.x += inset;
+        element.width -= 2 * inset;
+        band.elements << element;
     }
     m_template.bands << band;
     m_renderer = std::make_unique<ReportRenderer>(m_template, &m_noRows);
