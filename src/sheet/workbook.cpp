@@ -681,10 +681,19 @@ void Workbook::addSheetEntry(const QString &name, const QString &part, int posit
     for (const auto &m : entries)
         sheetId = std::max(sheetId, idPattern.match(m.captured(0)).captured(1).toInt());
     const auto &model = entries.first();
-    const QString element = QStringLiteral("<%1sheet name=\"%2\" sheetId=\"%3\" %4:id=\"%5\"/>")
-                                .arg(model.captured(1), escaped(name))
-                                .arg(sheetId + 1)
-                                .arg(model.captured(2), id);
+    // The prefix of the relationship id is declared on the element itself: some writers declare
+    // it on each sheet element rather than on the workbook.
+    const QString prefix = model.captured(2);
+    const QRegularExpression declared(QStringLiteral("xmlns:%1=\"([^\"]+)\"").arg(prefix));
+    const QString uri = declared.match(text).hasMatch()
+                            ? declared.match(text).captured(1)
+                            : QStringLiteral("http://schemas.openxmlformats.org/officeDocument/"
+                                             "2006/relationships");
+    const QString element =
+        QStringLiteral("<%1sheet xmlns:%4=\"%6\" name=\"%2\" sheetId=\"%3\" %4:id=\"%5\"/>")
+            .arg(model.captured(1), escaped(name))
+            .arg(sheetId + 1)
+            .arg(prefix, id, uri);
     const qsizetype at =
         position == 0 ? entries.first().capturedStart()
                       : entries.at(std::min<qsizetype>(position, entries.size()) - 1).capturedEnd();

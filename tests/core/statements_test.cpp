@@ -498,6 +498,49 @@ TEST_F(ShippedStatementsTest, AGeneratedWorkbookOpensInAnotherReader)
     EXPECT_EQ(output.section(u'\n', 1, 1), QStringLiteral("资产负债表 =C19+C34 A1:H1"));
 }
 
+// A workbook another program wrote (shared strings, its own styles and namespace habits, a
+// print area) is generated into and read back by that program.
+TEST_F(ShippedStatementsTest, AWorkbookAnotherProgramWroteIsGeneratedInto)
+{
+    const QString python = QStringLiteral("/usr/bin/python3");
+    QProcess probe;
+    probe.start(python, {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
+    if (!probe.waitForFinished(60000) || probe.exitCode() != 0) {
+        GTEST_SKIP() << "openpyxl is not installed";
+    }
+    const auto runPython = [&](const QString &script) {
+        QProcess process;
+        process.start(python, {QStringLiteral("-c"), script, path(QStringLiteral("104"))});
+        EXPECT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        return QString::fromUtf8(process.readAllStandardOutput());
+    };
+    QDir().mkpath(QFileInfo(path(QStringLiteral("104"))).absolutePath());
+    runPython(QStringLiteral("import sys, openpyxl\n"
+                             "wb = openpyxl.Workbook()\n"
+                             "wb.active.title = '封面'\n"
+                             "f = wb.create_sheet('报表公式')\n"
+                             "f['A1'] = '外部表'; f.merge_cells('A1:C1')\n"
+                             "f['A2'] = 'ASK(\"期间\")'\n"
+                             "f['A3'] = '现金'; f['B3'] = 'ask(\"ZW,1001,期末余额\")'\n"
+                             "f['B4'] = 'ASK(\"ZW,1002,期末余额\")'; f['B5'] = '=SUM(B3:B4)'\n"
+                             "f.print_area = 'A1:C5'\n"
+                             "wb.save(sys.argv[1])\n"));
+    ASSERT_TRUE(generate(QStringLiteral("104"), QStringLiteral("3月")));
+    const QString read =
+        runPython(QStringLiteral("import sys, openpyxl\n"
+                                 "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                                 "ws = wb['3月']\n"
+                                 "print('|'.join(wb.sheetnames))\n"
+                                 "print(ws['A2'].value, ws['B3'].value, ws['B5'].value)\n"
+                                 // the print area stays with its sheet
+                                 "print(wb['报表公式'].print_area)\n"));
+    EXPECT_EQ(read, QStringLiteral("封面|3月|报表公式\n2030年3月 %1 =SUM(B3:B4)\n['$A$1:$C$5']\n")
+                        .arg(amount(QStringLiteral("104"), QStringLiteral("3月"),
+                                    QStringLiteral("现金"), 2)
+                                 .toPlain()));
+}
+
 TEST(ReportPeriod, LabelsSpanTheirMonths)
 {
     const struct

@@ -118,7 +118,13 @@ Status write(const Sheet::Workbook &book, const QString &path)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return unwritable(path);
-    file.write(book.toBytes());
+    const QByteArray bytes = book.toBytes();
+    // Only a workbook that reads back is written over the old one.
+    QString why;
+    if (!Sheet::Workbook::fromBytes(bytes, &why))
+        return Refusal{
+            QStringLiteral("报表文件无法写入：%1（%2）").arg(QDir::toNativeSeparators(path), why)};
+    file.write(bytes);
     if (!file.commit())
         return unwritable(path);
     return Done{};
