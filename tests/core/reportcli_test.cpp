@@ -74,6 +74,8 @@ TEST_F(ReportCliTest, AsksOneFormulaAndRefusesWhatIsWrong)
         {{"ask", "1", "--year", "2024", "--period", "13月"}, 2, ""},
         {{"generate", "999", "--year", "2024", "--period", "3月"}, 1, ""},
         {{"add", "../x", "坏编码"}, 1, ""},
+        {{"rename", "101", "--name", "资产负债表（新）"}, 0, ""}, // the same code
+        {{"rename", "102", "--code", "103"}, 1, ""},              // its workbook is there
         {{"delete", "101"}, 1, ""},
     };
     for (const auto &c : cases) {
@@ -83,6 +85,7 @@ TEST_F(ReportCliTest, AsksOneFormulaAndRefusesWhatIsWrong)
         EXPECT_EQ(result.out, QString::fromUtf8(c.out)) << c.arguments.join(u' ').toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(m_books.home() + QStringLiteral("/x.xlsx")));
+    EXPECT_TRUE(run({"list"}).out.contains(QStringLiteral("101\t资产负债表（新）\n102\t利润表\n")));
     EXPECT_TRUE(run({"delete", "101", "--yes"}).status == 0);
     // The list forgets the report; its workbook stays.
     EXPECT_TRUE(
