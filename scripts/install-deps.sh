@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev
   postgresql postgresql-client
   libpq-dev libsqlite3-dev
-  fonts-noto-cjk xvfb poppler-utils
+  fonts-noto-cjk xvfb poppler-utils python3-openpyxl
   unicode-data
   openssl
 )

@@ -256,6 +256,14 @@ const QList<CliCommand> &CliArgs::commands()
         {"payroll", "rules", "delete", {flagged("--yes")}},
         {"payroll", "voucher", {}, {number("--year"), number("--month"), flagged("--save"),
                                     flagged("--no-merge")}},
+        {"report", "list", {}, {}},
+        {"report", "add", {}, {}},
+        {"report", "rename", {}, {text("--code"), text("--name")}},
+        {"report", "delete", {}, {flagged("--yes")}},
+        {"report", "generate", {}, {number("--year"), text("--period")}},
+        {"report", "show", {}, {text("--period")}},
+        {"report", "export", {}, {text("--period"), text("--out")}},
+        {"report", "ask", {}, {number("--year"), text("--period")}},
 
         // The families of printable lists are checked by the print group; each takes the
         // options of its condition dialog.

@@ -11,6 +11,8 @@
 #include "cli/payrollcommands.h"
 #include "cli/periodcommands.h"
 #include "cli/printcommands.h"
+#include "cli/reportcommands.h"
+#include "cli/reportprint.h"
 #include "cli/reviewcommands.h"
 #include "cli/setscommands.h"
 #include "cli/voucherscommands.h"
@@ -47,6 +49,9 @@ int runCommand(const CliArgs &args, QTextStream &out, QTextStream &err)
             return runCashFlowCommand(args, out, err);
         if (args.group() == QLatin1String("payroll"))
             return runPayrollCommand(args, out, err);
+        if (args.group() == QLatin1String("report"))
+            return args.command() == QLatin1String("export") ? runReportExport(args, out, err)
+                                                             : runReportCommand(args, out, err);
         if (args.group() == QLatin1String("print"))
             return runPrintCommand(args, out, err);
         err << "未知的命令组：" << args.group() << '\n';
@@ -75,7 +80,10 @@ int main(int argc, char *argv[])
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     // The print group needs a GUI application (fonts, PDF); the others stay without one.
-    const bool print = CliArgs::groupOf(arguments) == QLatin1String("print");
+    const QString group = CliArgs::groupOf(arguments);
+    const bool print =
+        group == QLatin1String("print")
+        || (group == QLatin1String("report") && arguments.contains(QStringLiteral("export")));
     const std::unique_ptr<QCoreApplication> app =
         print ? makePrintApplication(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     QTextStream out(stdout);

@@ -9,6 +9,7 @@
 #include "ui/payroll/payrollscreens.h"
 #include "ui/period/postingscreens.h"
 #include "ui/period/reviewscreens.h"
+#include "ui/reports/reportscreens.h"
 #include "ui/voucher/voucherscreens.h"
 
 void registerScreens(Frame &frame)
@@ -22,5 +23,6 @@ void registerScreens(Frame &frame)
     registerLedgerScreens(frame);
     registerCashFlowScreens(frame);
     registerPayrollScreens(frame);
+    registerReportScreens(frame);
     registerFrameScreens(frame);
 }

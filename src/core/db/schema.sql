@@ -290,12 +290,32 @@ CREATE TABLE bb_excel (
 );
 CREATE UNIQUE INDEX ux_bb_excel_bm ON bb_excel (bm);
 
--- Figures one statement stores for others, one row per year and period key.
--- Only LR01 (net profit) is written.
+-- Figures one statement stores for others, one row per year and period key:
+-- LR01 is the net profit of the income statement; LR02..LR20 are free for
+-- statements of the user's own.
 CREATE TABLE rpt_data (
     kjnf  int NOT NULL,
     kjyf  int NOT NULL,
     LR01  decimal(18,2) DEFAULT 0,
+    LR02  decimal(18,2) DEFAULT 0,
+    LR03  decimal(18,2) DEFAULT 0,
+    LR04  decimal(18,2) DEFAULT 0,
+    LR05  decimal(18,2) DEFAULT 0,
+    LR06  decimal(18,2) DEFAULT 0,
+    LR07  decimal(18,2) DEFAULT 0,
+    LR08  decimal(18,2) DEFAULT 0,
+    LR09  decimal(18,2) DEFAULT 0,
+    LR10  decimal(18,2) DEFAULT 0,
+    LR11  decimal(18,2) DEFAULT 0,
+    LR12  decimal(18,2) DEFAULT 0,
+    LR13  decimal(18,2) DEFAULT 0,
+    LR14  decimal(18,2) DEFAULT 0,
+    LR15  decimal(18,2) DEFAULT 0,
+    LR16  decimal(18,2) DEFAULT 0,
+    LR17  decimal(18,2) DEFAULT 0,
+    LR18  decimal(18,2) DEFAULT 0,
+    LR19  decimal(18,2) DEFAULT 0,
+    LR20  decimal(18,2) DEFAULT 0,
     PRIMARY KEY (kjnf, kjyf)
 );
 

@@ -2,6 +2,7 @@
 
 #include "core/db/dberror.h"
 #include "core/db/sql.h"
+#include "core/db/statementlist.h"
 #include "core/db/transaction.h"
 
 #include <QSqlRecord>
@@ -37,6 +38,25 @@ const QList<Step> &steps()
              Sql::exec(db, QStringLiteral("update ztInfo set gzbz = 0"));
          }},
         // --- end of revision 4 ---
+        // ---- revision 5: statements ----
+        {5,
+         [](const QSqlDatabase &db) {
+             // The further figure columns statements may store for one another (a set that
+             // lost its revision number may have them already).
+             const QSqlRecord columns = db.record(QStringLiteral("rpt_data"));
+             for (int figure = 2; figure <= 20; ++figure) {
+                 const QString column = QStringLiteral("LR%1").arg(figure, 2, 10, QLatin1Char('0'));
+                 if (!columns.contains(column))
+                     Sql::exec(db,
+                               QStringLiteral("alter table rpt_data add column %1 decimal(18,2) "
+                                              "default 0")
+                                   .arg(column));
+             }
+             // The three statements of the small-enterprise standard, when the set lists none.
+             if (Sql::scalar(db, QStringLiteral("select count(*) from bb_excel")).toInt() == 0)
+                 StatementList::insertShipped(db);
+         }},
+        // ---- end of revision 5 ----
     };
     return all;
 }

@@ -4,6 +4,7 @@
 #include "core/db/schema.h"
 #include "core/db/schemaupgrade.h"
 #include "core/db/sql.h"
+#include "core/db/statementlist.h"
 #include "core/db/sqldialect.h"
 #include "core/db/transaction.h"
 
@@ -19,7 +20,7 @@
 namespace {
 
 // Raise when the starting rows written below change in a way the data files do not show.
-constexpr int StartingRowsRevision = 1;
+constexpr int StartingRowsRevision = 2;
 
 // Level lengths of the template's chart: level 1 has four digits and level 2 three, whatever
 // the initialisation chooses for the deeper levels.
@@ -220,6 +221,7 @@ void build(const QSqlDatabase &db)
     insertChart(db);
     insertCashFlowItems(db);
     insertReports(db);
+    StatementList::insertShipped(db);
     Sql::exec(db, QStringLiteral("insert into schema_version (version, revision) values (?, ?)"),
               {version(), SchemaUpgrade::CurrentRevision});
     transaction.commit();
