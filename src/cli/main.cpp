@@ -2,6 +2,7 @@
 // as the screens, with the same checks and messages.
 
 #include "cli/accountscommands.h"
+#include "cli/assetscommands.h"
 #include "cli/cashflowcommands.h"
 #include "cli/cliargs.h"
 #include "cli/dictcommands.h"
@@ -44,6 +45,8 @@ int runCommand(const CliArgs &args, QTextStream &out, QTextStream &err)
             return runLedgerReport(args, out, err);
         if (args.group() == QLatin1String("cashflow"))
             return runCashFlowCommand(args, out, err);
+        if (args.group() == QLatin1String("assets"))
+            return runAssetsCommand(args, out, err);
         if (args.group() == QLatin1String("print"))
             return runPrintCommand(args, out, err);
         err << "未知的命令组：" << args.group() << '\n';
