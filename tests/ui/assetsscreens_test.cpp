@@ -14,7 +14,9 @@
 #include "core/rowset/rowsetmodel.h"
 #include "ui/app/syspublicui.h"
 #include "ui/app/tmainform.h"
+#include "ui/assets/assetdictionaryscreens.h"
 #include "ui/assets/assetqueryscreens.h"
+#include "ui/assets/tgdzc_gzl.h"
 #include "ui/assets/tgdzc_fjtzj.h"
 #include "ui/assets/tgdzc_jtzj.h"
 #include "ui/assets/tgdzc_kp.h"
@@ -30,6 +32,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 
 namespace {
 
@@ -201,6 +204,59 @@ TEST_F(AssetsScreenTest, PicturesOfTheCardListTheEditorAndAQuery)
     EXPECT_EQ(query.model()->rowCount(), 2);
     query.filterBox()->setCurrentIndex(0);
     EXPECT_TRUE(query.grab().save(out.filePath(QStringLiteral("depreciation-query.png"))));
+}
+
+TEST_F(AssetsScreenTest, DictionaryListAddsWithTheNextCodeAndRefusesDuplicates)
+{
+    AssetDictionaryList list(Dict::Kind::States);
+    list.show();
+    EXPECT_EQ(list.windowTitle(), QStringLiteral("使用状况"));
+    const auto addState = [&list](const QString &name, int kind) {
+        WhenShown<AssetDictionaryEditor> editor([&](AssetDictionaryEditor *e) {
+            EXPECT_EQ(e->windowTitle(), QStringLiteral("使用状况编辑"));
+            retype(e->nameBox(), name);
+            e->kindBox()->setCurrentIndex(kind);
+            e->confirm();
+        });
+        list.add();
+        return editor.leftOpen();
+    };
+    EXPECT_TRUE(addState(QStringLiteral("在用"), 0));
+    EXPECT_EQ(m_messages.texts(), QStringList{"使用方式名称重复,请重新输入。"});
+    m_messages.clear();
+    EXPECT_TRUE(addState(QStringLiteral("封存"), -1));
+    EXPECT_EQ(m_messages.texts(), QStringList{"请输入是否折旧。     "});
+    EXPECT_FALSE(addState(QStringLiteral("封存"), 1));
+    EXPECT_EQ(list.currentCode(), QStringLiteral("2"));
+    EXPECT_EQ(Dict::list(db(), Dict::Kind::States).last().kind, Dict::NoDepreciation);
+}
+
+TEST_F(AssetsScreenTest, WorkloadEntryRefusesTooMuchByRowAndWritesTheRest)
+{
+    AssetCard card = AssetCards::newCard(QDate(2024, 1, 5));
+    card.gzbh = QStringLiteral("W1");
+    card.gzmc = QStringLiteral("起重机");
+    card.lbbm = card.zjbm = card.zkbm = QStringLiteral("1");
+    card.bmbm = QStringLiteral("02");
+    card.gzyz = *Money::parse(u"50000");
+    card.zjff = DepreciationMethod::Workload;
+    card.yjyf = 1000;
+    card.dykm = QStringLiteral("4101002");
+    ASSERT_TRUE(AssetCards::save(db(), card));
+    m_form->action(QStringLiteral("MenuItem52"))->trigger();
+    auto *window = qobject_cast<Tgdzc_gzl *>(FindForm(QStringLiteral("gdzc_gzl")));
+    ASSERT_TRUE(window);
+    ASSERT_EQ(window->grid()->rowCount(), 1);
+    window->grid()->item(0, 4)->setText(QStringLiteral("1001"));
+    window->confirm();
+    EXPECT_EQ(m_messages.texts(), QStringList{"第1行期初加本期工作量不应大于预计工作量。"});
+    window->grid()->item(0, 4)->setText(QStringLiteral("400"));
+    window->confirm();
+    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select gzl from gdzc_gzl where gzbh='W1'")).toInt(),
+              400);
+    ASSERT_TRUE(DepreciationRun::run(db(), 2024, 3));
+    EXPECT_EQ(AssetCards::find(db(), QStringLiteral("W1"))->ljzj.toPlain(),
+              QStringLiteral("20000"));
 }
 
 } // namespace
