@@ -12,6 +12,7 @@
 #include "core/db/sql.h"
 #include "core/db/sqldialect.h"
 #include "core/masterdata/departments.h"
+#include "core/period/posting.h"
 #include "core/voucher/voucherservice.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,8 @@ protected:
     {
         m_set = m_books.createSet();
         m_conn = m_books.open(m_set.code);
+        // The year's balance rows, which posting adds to.
+        Sql::exec(db(), QStringLiteral("update account_ye set kjnf=?"), {Year});
         ASSERT_TRUE(Departments::add(db(), QStringLiteral("01"), QStringLiteral("行政部")));
         ASSERT_TRUE(Dict::save(db(), Dict::Kind::Categories, {{}, QStringLiteral("设备"), {}}));
         ASSERT_TRUE(
@@ -89,6 +92,14 @@ protected:
         voucher.prefill(DepreciationVoucher::propose(db(), Year, month));
         const VoucherSaveResult saved = service.save_pz(voucher, {});
         ASSERT_EQ(saved.kind, VoucherSaveResult::Saved) << qPrintable(saved.check.message);
+        // Reviewed and posted, so that the balances carry the month's depreciation.
+        Sql::exec(db(),
+                  QStringLiteral("update account set fhbz=1,fh='复核' where kjnf=? and kjyf=?"),
+                  {Year, month});
+        const Posting posting(
+            db(), {QStringLiteral("记帐员"), Year, month, CodeLevels({4, 3, 2, 2, 2, 2})});
+        const PostingResult posted = posting.post();
+        ASSERT_EQ(posted.kind, PostingResult::Done) << qPrintable(posted.detail);
     }
 
     qint64 cents(const QString &sumOf, const QString &rest, const QVariantList &values = {}) const
@@ -132,8 +143,14 @@ TEST_F(AssetsYearTest, TwelveMonthsAgreeWithTheirRowsAndVouchers)
     const qint64 total = cents(QStringLiteral("ljzj"), QStringLiteral("from gdzc_kp"));
     EXPECT_GT(total, 0);
     EXPECT_EQ(total, cents(QStringLiteral("dfje"),
-                           QStringLiteral("from account where itembm='1602' and pzly=?"),
+                           QStringLiteral("from account where itembm='1602' and pzly=? and jzbz=1"),
                            {DepreciationVoucher::Origin}));
+    QStringList months;
+    for (int m = 1; m <= 12; ++m)
+        months << QStringLiteral("coalesce(df%1,0)").arg(m);
+    EXPECT_EQ(total,
+              cents(months.join(u'+'),
+                    QStringLiteral("from account_ye where itembm='1602' and kjnf=?"), {Year}));
     EXPECT_EQ(total, cents(QStringLiteral("jfje"),
                            QStringLiteral("from account where itembm<>'1602' and pzly=?"),
                            {DepreciationVoucher::Origin}));
