@@ -229,6 +229,19 @@ TEST_F(AssetsScreenTest, DictionaryListAddsWithTheNextCodeAndRefusesDuplicates)
     EXPECT_FALSE(addState(QStringLiteral("封存"), 1));
     EXPECT_EQ(list.currentCode(), QStringLiteral("2"));
     EXPECT_EQ(Dict::list(db(), Dict::Kind::States).last().kind, Dict::NoDepreciation);
+
+    // A state in use stays; an unused one goes after the question.
+    addCard(QStringLiteral("0001"), "数控车床", "120000", 120);
+    m_messages.clear();
+    list.grid()->setCurrentCell(0, 0);
+    list.remove();
+    EXPECT_EQ(m_messages.texts(), QStringList{"已使用不能删除。  "});
+    m_messages.clear();
+    m_messages.answer(true);
+    list.grid()->setCurrentCell(1, 0);
+    list.remove();
+    EXPECT_EQ(m_messages.texts(), QStringList{"确实要删除吗?   "});
+    EXPECT_EQ(Dict::list(db(), Dict::Kind::States).size(), 1);
 }
 
 TEST_F(AssetsScreenTest, WorkloadEntryRefusesTooMuchByRowAndWritesTheRest)

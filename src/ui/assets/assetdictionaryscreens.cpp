@@ -111,7 +111,7 @@ DictionaryFlow::Removal AssetDictionaryList::removal(const QString &code) const
 {
     const Dict::Kind kind = m_kind;
     return {[kind, code] { return Dict::checkRemove(AssetGrid::set(), kind, code); },
-            Dict::RemoveQuestion, DictionaryFlow::Ask::Warning,
+            Dict::RemoveQuestion, DictionaryFlow::Ask::NoDefault,
             [kind, code] { return Dict::remove(AssetGrid::set(), kind, code); }};
 }
 
