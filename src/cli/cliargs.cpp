@@ -264,6 +264,30 @@ const QList<CliCommand> &CliArgs::commands()
         {"report", "show", {}, {text("--period")}},
         {"report", "export", {}, {text("--period"), text("--out")}},
         {"report", "ask", {}, {number("--year"), text("--period")}},
+        {"assets", "categories", "list", {}},
+        {"assets", "categories", "add", {}},
+        {"assets", "categories", "delete", {flagged("--yes")}},
+        {"assets", "methods", "list", {}},
+        {"assets", "methods", "add", {text("--kind")}},
+        {"assets", "methods", "delete", {flagged("--yes")}},
+        {"assets", "states", "list", {}},
+        {"assets", "states", "add", {text("--kind")}},
+        {"assets", "states", "delete", {flagged("--yes")}},
+        {"assets", "cards", "list", {}},
+        {"assets", "cards", "show", {}},
+        {"assets", "cards", "add", {text("--gzmc"), text("--lbbm"), text("--ggxh"), text("--bmbm"), text("--zjbm"), text("--zkbm"), text("--gzyz"), text("--ljzj"), text("--cfwz"), text("--rq"), text("--zjff"), text("--yjczl"), text("--yjyf"), text("--ytyf"), text("--dykm")}},
+        {"assets", "cards", "edit", {text("--code"), text("--gzmc"), text("--lbbm"), text("--ggxh"), text("--bmbm"), text("--zjbm"), text("--zkbm"), text("--gzyz"), text("--ljzj"), text("--cfwz"), text("--rq"), text("--zjff"), text("--yjczl"), text("--yjyf"), text("--ytyf"), text("--dykm")}},
+        {"assets", "cards", "delete", {flagged("--yes")}},
+        {"assets", "depreciate", {}, {flagged("--yes")}},
+        {"assets", "undepreciate", {}, {flagged("--yes")}},
+        {"assets", "voucher", {}, {flagged("--save")}},
+        {"assets", "reductions", {}, {}},
+        {"assets", "reduce", {}, {text("--date"), text("--method"), text("--income"),
+                                  text("--cost"), text("--remarks")}},
+        {"assets", "unreduce", {}, {flagged("--yes")}},
+        {"assets", "workload", {}, {text("--amount"), text("--month")}},
+        {"assets", "query", {}, {text("--by"), text("--year"), text("--month"), text("--filter"),
+                                 text("--from"), text("--to")}},
 
         // The families of printable lists are checked by the print group; each takes the
         // options of its condition dialog.
@@ -274,7 +298,7 @@ const QList<CliCommand> &CliArgs::commands()
                                    flagged("--unposted"), flagged("--expanded"),
                                    text("--reviewed"), text("--posted"), number("--number-from"),
                                    number("--number-to"), flagged("--include-split"), text("--dept"),
-                                   text("--project")}},
+                                   text("--project"), text("--filter"), text("--code")}},
     };
     // clang-format on
     return table;

@@ -2,6 +2,7 @@
 // as the screens, with the same checks and messages.
 
 #include "cli/accountscommands.h"
+#include "cli/assetscommands.h"
 #include "cli/cashflowcommands.h"
 #include "cli/cliargs.h"
 #include "cli/dictcommands.h"
@@ -52,6 +53,8 @@ int runCommand(const CliArgs &args, QTextStream &out, QTextStream &err)
         if (args.group() == QLatin1String("report"))
             return args.command() == QLatin1String("export") ? runReportExport(args, out, err)
                                                              : runReportCommand(args, out, err);
+        if (args.group() == QLatin1String("assets"))
+            return runAssetsCommand(args, out, err);
         if (args.group() == QLatin1String("print"))
             return runPrintCommand(args, out, err);
         err << "未知的命令组：" << args.group() << '\n';

@@ -1,5 +1,6 @@
 #include "cli/printcommands.h"
 
+#include "cli/assetscommands.h"
 #include "core/cashflow/cashflowworksheet.h"
 #include "core/context/oplogquery.h"
 #include "cli/clisession.h"
@@ -114,6 +115,38 @@ std::optional<RowsBuilder> worksheetRows(const CliArgs &args, QTextStream &err)
 const QList<Printable> &printables()
 {
     static const QList<Printable> lists = {
+        {QStringLiteral("rpt01"),
+         QStringLiteral("rpt01 折旧查询（部门） --year 年 --month 月 [--filter 部门]"),
+         {AssetsReports::QueryRight},
+         AssetsReports::depreciationByDepartment},
+        {QStringLiteral("rpt05"),
+         QStringLiteral("rpt05 资产查询（类别） --year 年 --month 月 [--filter 类别]"),
+         {AssetsReports::QueryRight},
+         AssetsReports::assetsByCategory},
+        {QStringLiteral("rpt13"),
+         QStringLiteral("rpt13 资产查询（部门） --year 年 --month 月 [--filter 部门]"),
+         {AssetsReports::QueryRight},
+         AssetsReports::assetsByDepartment},
+        {QStringLiteral("rpt44"),
+         QStringLiteral("rpt44 累计工作量查询 --year 年 --from 月 --to 月"),
+         {AssetsReports::QueryRight},
+         AssetsReports::workload},
+        {QStringLiteral("rpt45"),
+         QStringLiteral("rpt45 固定资产卡片清单"),
+         {AssetsReports::DataRight},
+         AssetsReports::cardList},
+        {QStringLiteral("rpt53"),
+         QStringLiteral("rpt53 固定资产减少"),
+         {AssetsReports::DataRight},
+         AssetsReports::reductions},
+        {QStringLiteral("rpt55"),
+         QStringLiteral("rpt55 固定资产卡片 --code 编号"),
+         {AssetsReports::DataRight},
+         AssetsReports::card},
+        {QStringLiteral("rpt56"),
+         QStringLiteral("rpt56 折旧查询（类别） --year 年 --month 月 [--filter 类别]"),
+         {AssetsReports::QueryRight},
+         AssetsReports::depreciationByCategory},
         {QStringLiteral("rpt11"),
          QStringLiteral("rpt11 记帐凭证 --year 年 --month 月 --number 凭证号"),
          {EnterVouchersRight, QueryVouchersRight},

@@ -1,6 +1,7 @@
 #include "ui/screens.h"
 
 #include "ui/app/framescreens.h"
+#include "ui/assets/assetsscreens.h"
 #include "ui/cashflow/cashflowscreens.h"
 #include "ui/ledger/ledgerscreens.h"
 #include "ui/login/loginscreens.h"
@@ -24,5 +25,6 @@ void registerScreens(Frame &frame)
     registerCashFlowScreens(frame);
     registerPayrollScreens(frame);
     registerReportScreens(frame);
+    registerAssetScreens(frame);
     registerFrameScreens(frame);
 }

@@ -266,18 +266,18 @@ TEST_F(MainFormTest, EveryMenuEntryWritesItsLogText)
     EXPECT_TRUE(messages.texts().contains(QStringLiteral("年初起用的帐套不用设置初值  ")));
 }
 
-TEST_F(MainFormTest, PayrollAndWorkloadEntriesStayHidden)
+// The payroll menu stays hidden; the workload entries are shown, or a card depreciated by
+// units of workload could never be given its workload.
+TEST_F(MainFormTest, PayrollStaysHiddenWorkloadEntriesShow)
 {
     Tmainform form;
     registerScreens(form);
-    for (const char *component : {"MenuItem39", "MenuItem52", "MenuItem60"}) {
-        EXPECT_FALSE(form.action(component)->isVisible()) << component;
-        form.action(component)->setVisible(true);
-    }
+    EXPECT_FALSE(form.action("MenuItem39")->isVisible());
+    form.action("MenuItem39")->setVisible(true);
     logIn(form, 1);
-    for (const char *component : {"MenuItem39", "MenuItem52", "MenuItem60"})
-        EXPECT_FALSE(form.action(component)->isVisible()) << component;
-    EXPECT_TRUE(form.action("MenuItem47")->isVisible());
+    EXPECT_FALSE(form.action("MenuItem39")->isVisible());
+    for (const char *component : {"MenuItem47", "MenuItem52", "MenuItem60"})
+        EXPECT_TRUE(form.action(component)->isVisible()) << component;
 }
 
 TEST_F(MainFormTest, OpenOnceWindowsOpenOnceAndSitBelowTheMainWindow)

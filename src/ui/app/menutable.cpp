@@ -14,13 +14,6 @@ MenuEntry entry(const char *component, const char *caption, const char *logText 
             QString::fromUtf8(openOnce)};
 }
 
-MenuEntry hiddenEntry(const char *component, const char *caption, const char *logText = "")
-{
-    MenuEntry e = entry(component, caption, logText);
-    e.hidden = true;
-    return e;
-}
-
 } // namespace
 
 const QList<MenuDefinition> &mainMenu()
@@ -102,12 +95,12 @@ const QList<MenuDefinition> &mainMenu()
          {
              entry("MenuItem48", "月计提折旧", "进入月末折旧"),
              entry("MenuItem49", "制作折旧凭证", "进入制作折旧凭证"),
-             hiddenEntry("MenuItem52", "工作量录入"),
+             entry("MenuItem52", "工作量录入"),
              entry("MenuItem55", "折旧查询（部门）"),
              entry("MenuItem56", "折旧查询（类别）"),
              entry("MenuItem57", "资产查询（部门）"),
              entry("MenuItem58", "资产查询（类别）"),
-             hiddenEntry("MenuItem60", "工作量查询"),
+             entry("MenuItem60", "工作量查询"),
              entry("MenuItem50", "反计提折旧", "进入反折旧"),
              entry("MenuItem53", "固定资产增加", "进入固资增加"),
              entry("MenuItem54", "固定资产减少", "进入固资减少"),

@@ -21,9 +21,9 @@
 
 namespace {
 
-// Entries that the main window hides whatever the rights say.
-const QStringList AlwaysHidden = {QStringLiteral("MenuItem39"), QStringLiteral("MenuItem52"),
-                                  QStringLiteral("MenuItem60")};
+// Entries that the main window hides whatever the rights say: the payroll menu. 工作量录入 and
+// 工作量查询 stay visible, or a card depreciated by units of workload could never be given one.
+const QStringList AlwaysHidden = {QStringLiteral("MenuItem39")};
 
 struct ToolButtonDef
 {

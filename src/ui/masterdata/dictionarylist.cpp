@@ -24,9 +24,18 @@ bool removeEntry(const Removal &removal)
             ShowMessage(caption, allowed.message());
             return false;
         }
-        const bool yes = removal.ask == Ask::Warning
-                             ? ConfirmWarning(removal.question, QStringLiteral("确认信息"))
-                             : ConfirmOkCancel(removal.question, caption);
+        bool yes = false;
+        switch (removal.ask) {
+        case Ask::Warning:
+            yes = ConfirmWarning(removal.question, QStringLiteral("确认信息"));
+            break;
+        case Ask::OkCancel:
+            yes = ConfirmOkCancel(removal.question, caption);
+            break;
+        case Ask::NoDefault:
+            yes = ConfirmNoDefault(removal.question);
+            break;
+        }
         if (!yes)
             return false;
         const Status removed = removal.remove();

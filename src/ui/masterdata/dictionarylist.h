@@ -22,8 +22,9 @@ class QWidget;
 // What the dictionary list screens do alike, whether they show a grid or a tree.
 namespace DictionaryFlow {
 
-// How the question before a removal is put: a warning with 确认信息, or OK/Cancel with 提示.
-enum class Ask { Warning, OkCancel };
+// How the question before a removal is put: a warning with 确认信息, OK/Cancel with 提示, or the
+// Yes/No question whose default is No (ConfirmNoDefault).
+enum class Ask { Warning, OkCancel, NoDefault };
 
 struct Removal
 {
