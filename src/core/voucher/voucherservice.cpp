@@ -676,11 +676,14 @@ void VoucherService::writeInTransaction(Voucher &voucher, const VoucherCheck &ch
             throw SaveRefusal{VoucherCheck::refuse(VoucherMessages::CannotModify)};
         // Another workstation renumbered, deleted or re-saved the voucher since it was read:
         // writing the lines read then would duplicate it or lose the other change.
-        qsizetype readLines = voucher.deletedLines().size();
+        qsizetype readCount = voucher.deletedLines().size();
         for (const VoucherLine &line : voucher.lines())
-            readLines += line.isStored() ? 1 : 0;
-        if (stored.value(1).toLongLong() != readLines)
+            readCount += line.isStored() ? 1 : 0;
+        if (stored.value(1).toLongLong() != readCount
+            || (!voucher.loadedLines.isEmpty()
+                && !SameStoredVoucher(readLines(loaded), voucher.loadedLines))) {
             throw SaveRefusal{VoucherCheck::refuse(VoucherMessages::ChangedElsewhere)};
+        }
         const VoucherKey wanted{voucher.header.date.year(), voucher.header.date.month(),
                                 voucher.header.number};
         if (!(wanted == loaded) && settled != voucher.header.number)
@@ -877,6 +880,9 @@ Status VoucherService::deleteVoucher(const Voucher &voucher) const
         {key.year, key.month, key.number});
     if (flags.toInt() != 0)
         return Refusal{VoucherMessages::CannotDelete};
+    // Renumbering may have moved another voucher onto the number since this one was read.
+    if (!voucher.loadedLines.isEmpty() && !SameStoredVoucher(readLines(key), voucher.loadedLines))
+        return Refusal{VoucherMessages::ChangedElsewhere};
     Sql::exec(m_db, QStringLiteral("delete from account where kjnf=? and kjyf=? and pzbh=?"),
               {key.year, key.month, key.number});
     // The voucher's cash-flow split goes with it: left behind, it would belong to the next
