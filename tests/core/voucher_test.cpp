@@ -594,6 +594,24 @@ TEST_F(VoucherTest, AnImportWrittenInChunksIsAllOrNothing)
         (QList<QVariantList>{{QStringLiteral("张三"), 1, 2}, {QStringLiteral("张三"), 2, 2}}));
 }
 
+// An import prepared before another workstation closed the month lands nowhere: the period is
+// read again under the month's lock.
+TEST_F(VoucherTest, AnImportIntoAMonthClosedMeanwhileIsRefused)
+{
+    Sql::exec(db(), QStringLiteral("update ztInfo set kjnf=2024, kjyf=6"));
+    Voucher voucher;
+    voucher.mode = Voucher::Mode::New;
+    voucher.loadedKey = VoucherKey::placeholder();
+    voucher.header.date = QDate(2024, 5, 4);
+    voucher.header.number = 1;
+    fill(voucher, SimpleRows);
+    VoucherImport import(service(), {}, 3);
+    const bool imported = import.add(voucher, 7) && import.finish();
+    EXPECT_FALSE(imported);
+    EXPECT_EQ(import.result().check.message, VoucherMessages::BeforePeriod);
+    EXPECT_EQ(storedLineCount(db()), 0);
+}
+
 TEST_F(VoucherTest, GeneratedVoucherCarriesItsMarkerToEveryLine)
 {
     VoucherService s = service();
