@@ -92,7 +92,7 @@ struct Kind
 {
     qint64 done = 0, refused = 0, failed = 0;
     qint64 kills = 0;
-    double meanMs = 20; // how long the operation takes, for the moment of a kill
+    double longestMs = 20; // how long the operation takes at most lately, for the moment of a kill
 };
 
 struct Station
@@ -262,7 +262,7 @@ void Supervisor::handle(Station &station, const QByteArray &line)
         Kind &kind = m_kinds[QString::fromLatin1(parts.value(1))];
         const char how = parts.value(2).isEmpty() ? 'f' : parts.value(2).at(0);
         (how == 'd' ? kind.done : how == 'r' ? kind.refused : kind.failed) += 1;
-        kind.meanMs = 0.8 * kind.meanMs + 0.2 * double(station.since.elapsed());
+        kind.longestMs = std::max(0.95 * kind.longestMs, double(station.since.elapsed()));
         station.current.clear();
         station.killTimer.reset(); // the kill aimed at this operation missed it
     } else if (line == "L") {
@@ -275,7 +275,8 @@ void Supervisor::handle(Station &station, const QByteArray &line)
 
 // Kills are spread over the run (no more than its share of the time so far) and over the kinds
 // of operation (none takes more than twice its share), each at a random moment within how long
-// that kind of operation usually takes.
+// that kind of operation takes at most lately. Closing and reopening, done now and then by one
+// workstation, are aimed at every time; the others one time in three.
 void Supervisor::maybeKill(Station &station)
 {
     if (!KillKinds.contains(station.current) || station.killTimer)
@@ -284,11 +285,13 @@ void Supervisor::maybeKill(Station &station)
     const double share = double(m_options.kills) * double(elapsedMs()) / double(total);
     Kind &kind = m_kinds[station.current];
     const qint64 kindCap = 2 * m_options.kills / KillKinds.size() + 1;
+    const bool rare =
+        station.current == QLatin1String("close") || station.current == QLatin1String("reopen");
     if (m_kills >= m_options.kills || double(m_kills) > share || kind.kills >= kindCap
-        || m_random.bounded(3) != 0) {
+        || (!rare && m_random.bounded(3) != 0)) {
         return;
     }
-    const int delay = int(m_random.bounded(std::max(2.0, 1.5 * kind.meanMs)));
+    const int delay = int(m_random.bounded(std::max(2.0, kind.longestMs)));
     station.killTimer = std::make_unique<QTimer>();
     station.killTimer->setSingleShot(true);
     const QString aimed = station.current;
