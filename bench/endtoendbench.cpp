@@ -147,7 +147,7 @@ Chart addChart(const QSqlDatabase &db)
     return chart;
 }
 
-// The year's vouchers, handed to the import one at a time: at most 9,999 a month, of 2 to 14
+// The year's vouchers, handed to the import one at a time: at most 9,999 a month, of 4 to 14
 // lines, the last line balancing the others.
 bool importYear(const QSqlDatabase &db, const Chart &chart, int lineCount)
 {
@@ -165,7 +165,7 @@ bool importYear(const QSqlDatabase &db, const Chart &chart, int lineCount)
     for (int month = 1; month <= 12; ++month) {
         int number = 0;
         for (int written = 0; written < perMonth;) {
-            int lines = std::min(2 + int(random.bounded(13)), perMonth - written);
+            int lines = std::min(4 + int(random.bounded(11)), perMonth - written);
             if (perMonth - written - lines == 1)
                 ++lines; // none is left with one line
             Voucher voucher;
@@ -345,6 +345,7 @@ struct Figures
 {
     QStringList order;
     QMap<QString, QStringList> rows; // step → seconds, MB
+    bool failed = false;
 };
 
 Figures runChild(const QString &provider, int lines)
@@ -365,7 +366,8 @@ Figures runChild(const QString &provider, int lines)
         figures.order << fields.at(0);
         figures.rows.insert(fields.at(0), fields.mid(1));
     }
-    if (child.exitCode() != 0)
+    figures.failed = child.exitCode() != 0;
+    if (figures.failed)
         std::fprintf(stderr, "%s: the run failed (status %d)\n", qPrintable(provider),
                      child.exitCode());
     return figures;
@@ -394,5 +396,5 @@ int main(int argc, char *argv[])
                     qPrintable(s.value(1)), qPrintable(p.value(0)), qPrintable(p.value(1)),
                     notBuilt ? "  not built yet" : "");
     }
-    return 0;
+    return sqlite.failed || postgres.failed ? 1 : 0;
 }
