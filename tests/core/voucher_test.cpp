@@ -711,6 +711,11 @@ TEST_F(VoucherTest, RightsAndMakerChecks)
     EXPECT_EQ(other.checkMaker(voucher).message(), VoucherMessages::OthersVoucher);
     EXPECT_EQ(other.save_pz(voucher, {}).check.message, VoucherMessages::OthersVoucher);
     EXPECT_EQ(other.deleteVoucher(voucher).message(), VoucherMessages::OthersVoucher);
+    // Every line replaced by new ones (which carry no maker yet): still another's voucher.
+    Voucher replaced = voucher;
+    replaced.clearLines();
+    fill(replaced, SimpleRows);
+    EXPECT_EQ(other.save_pz(replaced, {}).check.message, VoucherMessages::OthersVoucher);
 
     VoucherSession allowed = may2024(QStringLiteral("李四"));
     allowed.editOthers = true;

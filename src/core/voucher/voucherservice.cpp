@@ -531,9 +531,12 @@ bool VoucherService::is_xjkmpz(const Voucher &voucher) const
 
 Status VoucherService::checkMaker(const Voucher &voucher) const
 {
-    if (voucher.mode == Voucher::Mode::New || m_session.editOthers || voucher.lineCount() == 0)
+    if (voucher.mode == Voucher::Mode::New || m_session.editOthers)
         return Done{};
-    const QString maker = voucher.line(0).zd;
+    // The maker the voucher was read with: its lines may all have been replaced since.
+    const QString maker = !voucher.maker.isEmpty()  ? voucher.maker
+                          : voucher.lineCount() > 0 ? voucher.line(0).zd
+                                                    : QString();
     if (maker.isEmpty() || maker == m_session.operatorName)
         return Done{};
     return Refusal{VoucherMessages::OthersVoucher};
@@ -742,12 +745,9 @@ VoucherCheck VoucherService::prepare(Voucher &voucher, const VoucherAsk &ask,
     };
     if (!m_session.canEnterVouchers)
         return stop(VoucherSaveResult::Refused, VoucherCheck::refuse(VoucherMessages::NoRight));
-    if (voucher.mode == Voucher::Mode::Stored && voucher.lineCount() > 0 && !m_session.editOthers) {
-        const QString maker = voucher.line(0).zd;
-        if (!maker.isEmpty() && maker != m_session.operatorName)
-            return stop(VoucherSaveResult::Refused,
-                        VoucherCheck::refuse(VoucherMessages::OthersVoucher));
-    }
+    if (voucher.mode == Voucher::Mode::Stored && !checkMaker(voucher))
+        return stop(VoucherSaveResult::Refused,
+                    VoucherCheck::refuse(VoucherMessages::OthersVoucher));
     if (!delete_false_row(voucher))
         return stop(VoucherSaveResult::NothingToSave, VoucherCheck::refuse(QString()));
     const VoucherCheck check = validate(voucher, ask, cache);
