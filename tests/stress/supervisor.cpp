@@ -216,6 +216,15 @@ void Supervisor::start(Station &station)
     QObject::connect(
         process, &QProcess::finished,
         [this, &station](int code, QProcess::ExitStatus status) { ended(station, code, status); });
+    // A process that never started sends no finished signal: the run would wait for it forever.
+    QObject::connect(
+        process, &QProcess::errorOccurred, [this, &station](QProcess::ProcessError error) {
+            if (error != QProcess::FailedToStart)
+                return;
+            report(QStringLiteral("start"), QStringLiteral("workstation %1").arg(station.index),
+                   station.process->errorString());
+            station.done = true;
+        });
     const QStringList arguments = {
         QStringLiteral("workstation"),
         QStringLiteral("--connection"),
