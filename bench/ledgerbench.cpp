@@ -176,8 +176,11 @@ int main(int argc, char *argv[])
     });
     int posted = 0;
     const double posting = seconds([&] {
-        for (int month = 1; month <= 12; ++month)
+        for (int month = 1; month <= 12; ++month) {
+            // Posting takes the current period only.
+            Sql::exec(db, QStringLiteral("update ztInfo set kjnf=?, kjyf=?"), {Year, month});
             posted += Posting(db, {QStringLiteral("记帐员"), Year, month, Levels}).post().lines;
+        }
     });
     if (posted != lines / 12 * 12) {
         std::printf("posted %d lines of %d\n", posted, lines);

@@ -96,6 +96,8 @@ protected:
         Sql::exec(db(),
                   QStringLiteral("update account set fhbz=1,fh='复核' where kjnf=? and kjyf=?"),
                   {Year, month});
+        // Posting takes the current period only.
+        Sql::exec(db(), QStringLiteral("update ztInfo set kjnf=?, kjyf=?"), {Year, month});
         const Posting posting(
             db(), {QStringLiteral("记帐员"), Year, month, CodeLevels({4, 3, 2, 2, 2, 2})});
         const PostingResult posted = posting.post();

@@ -40,6 +40,8 @@ protected:
                 {.month = month, .number = 2, .code = "9001002", .debit = "0.05", .posted = false});
             line({.month = month, .number = 2, .code = "9001001", .debit = "7", .posted = false});
             line({.month = month, .number = 2, .code = "9101", .credit = "7.05", .posted = false});
+            // Posting takes the current period only.
+            Sql::exec(db(), QStringLiteral("update ztInfo set kjnf=?, kjyf=?"), {Year, month});
             const PostingResult posted = Posting(db(), {QStringLiteral("记帐员"), Year, month,
                                                         CodeLevels::fromBooks(books())})
                                              .post();
@@ -78,7 +80,7 @@ TEST_F(BooksCheckTest, EachDamageIsNamedWhereItIs)
         // A crash between the lines of one voucher: one line of it left unposted.
         {"update account set jzbz=0 where kjyf=1 and pzbh=1 and pzfl=2",
          {},
-         {"posting 2030-01 #1", "posting 2030-01 #1", "balance 9101 2030-01"}},
+         {"posting 2030-01 #1", "posting 2030-01 #1", "balance 9101 2030-01", "period 2030-01"}},
         // The posting flag set without the poster's name.
         {"update account set jz=null where kjyf=1 and pzbh=2", {}, {"posting 2030-01 #2"}},
         // A parent's month column moved on its own: the trial balance of March opens and closes
@@ -86,6 +88,17 @@ TEST_F(BooksCheckTest, EachDamageIsNamedWhereItIs)
         {"update account_ye set jf2=jf2+0.01 where itembm='9001' and kjnf=?",
          {Year},
          {"balance 9001 2030-02", "trial 2030-03 qcjf/qcdf", "trial 2030-03 qmjf/qmdf"}},
+        // A posted voucher of a closed month gone: the balance rows keep its figures, and the
+        // month's numbers have a gap.
+        {"delete from account where kjyf=1 and pzbh=1",
+         {},
+         {"balance 9001 2030-01", "balance 9001001 2030-01", "balance 9101 2030-01",
+          "period 2030-01"}},
+        // A line posted into a month the books have not reached.
+        {"insert into account (kjnf,kjyf,pzbh,pzfl,itembm,jfje,dfje,jzbz,jz) values "
+         "(?,4,1,1,'9101',0,0,1,'记帐员')",
+         {Year},
+         {"period 2030-04"}},
         // A balance row of a year the books have not reached.
         {"insert into account_ye (kjnf,itembm) values (?, '9001')", {Year + 1}, {"period 2031"}},
         // An opening that does not balance: the trial balance's opening and closing pairs.

@@ -80,6 +80,8 @@ TEST_F(LedgerCrossCheckTest, TrialBalanceDetailAndGeneralLedgersAgree)
     const CodeLevels levels = CodeLevels::fromBooks(books());
     for (int month = 1; month <= Months; ++month) {
         storeRandomVouchers(month, 150, random);
+        // Posting takes the current period only.
+        Sql::exec(db(), QStringLiteral("update ztInfo set kjnf=?, kjyf=?"), {Year, month});
         const PostingResult posted =
             Posting(db(), {QStringLiteral("记帐员"), Year, month, levels}).post();
         ASSERT_EQ(posted.kind, PostingResult::Done) << qPrintable(posted.message);

@@ -422,6 +422,35 @@ TEST_F(PeriodTest, UnreviewWorksOnTheCurrentPeriodOnly)
     EXPECT_EQ(service.unreview().message(), ReviewMessages::NothingToUnreview);
 }
 
+// A voucher shown on one workstation while another deletes the voucher before it and renumbers:
+// its number now holds the next voucher, which neither deleting nor saving the stale copy may
+// touch, though the two have as many lines.
+TEST_F(PeriodTest, AVoucherShownBeforeRenumberingTouchesNoOtherVoucher)
+{
+    int number = 0;
+    for (const char *summary : {"一", "二", "三"})
+        saveVoucher(db(), ++number, Zhang, QString::fromUtf8(summary));
+    const VoucherService service(db(), entrySession(Zhang));
+    const Voucher shown = service.ini_modified_pz({2024, 5, 2});
+    ASSERT_TRUE(service.deleteVoucher(service.ini_modified_pz({2024, 5, 1})).ok());
+    ASSERT_TRUE(Renumbering(db(), 2024, 5).renumber().ok());
+
+    EXPECT_EQ(service.deleteVoucher(shown).message(), VoucherMessages::ChangedElsewhere);
+    Voucher edited = shown;
+    VoucherLine line = edited.line(0);
+    line.jfje = *Money::parse(QStringLiteral("60"));
+    line.dfje = Money();
+    edited.setLine(0, line);
+    line = edited.line(1);
+    line.dfje = *Money::parse(QStringLiteral("60"));
+    edited.setLine(1, line);
+    const VoucherSaveResult saved = service.save_pz(edited, {});
+    EXPECT_EQ(saved.check.message, VoucherMessages::ChangedElsewhere);
+    const QStringList two = {QStringLiteral("1:二"), QStringLiteral("2:二")};
+    const QStringList three = {QStringLiteral("1:三"), QStringLiteral("2:三")};
+    EXPECT_EQ(summaries(), (QMap<int, QStringList>{{1, two}, {2, three}}));
+}
+
 // One workstation deletes a voucher near the start of the month and renumbers, again and again,
 // while others save new vouchers into it typing the numbers being handed out: nothing fails, no
 // voucher takes another's number, and the month ends numbered 1..n.

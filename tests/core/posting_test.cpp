@@ -75,6 +75,8 @@ protected:
         m_conn = m_books.open(m_set.code);
         // The template's balance rows belong to the year the set is opened in.
         Sql::exec(db(), QStringLiteral("update account_ye set kjnf=?"), {Year});
+        // Posting takes the current period only.
+        Sql::exec(db(), QStringLiteral("update ztInfo set kjnf=?, kjyf=?"), {Year, Month});
     }
 
     QSqlDatabase db() const { return m_conn->db(); }
@@ -271,6 +273,25 @@ TEST_F(PostingTest, RefusalsAndLinesThatAreNotTheirs)
     EXPECT_EQ(result.kind, PostingResult::NoBalanceRows);
     EXPECT_EQ(result.message, QStringLiteral("总帐没有打开"));
     EXPECT_EQ(count("jzbz=1"), 2);
+}
+
+// A workstation still showing a month that another one closed, or one that another reopened
+// (moved back from): posting and un-posting refuse it and touch nothing, so that a closed month
+// stays posted as it was closed and a month reopened away from stays with nothing posted.
+TEST_F(PostingTest, AMonthThatIsNoLongerTheCurrentOneIsNeitherPostedNorUnposted)
+{
+    store(1, {{"1001", m("5"), {}}, {"1122", {}, m("5")}});
+    ASSERT_EQ(posting().post().lines, 2);
+    store(2, {{"1001", m("7"), {}, {}, {}, Month + 1}, {"1122", {}, m("7"), {}, {}, Month + 1}});
+    for (const int month : {Month - 1, Month + 1}) {
+        SCOPED_TRACE(month);
+        PostingSession stale = session();
+        stale.curMonth = month;
+        EXPECT_EQ(Posting(db(), stale).post().kind, PostingResult::PeriodChanged);
+        EXPECT_EQ(Posting(db(), stale).unpost().kind, PostingResult::PeriodChanged);
+    }
+    EXPECT_EQ(count("jzbz=1"), 2);
+    EXPECT_EQ(count("jzbz=1 and pzbh=1"), 2);
 }
 
 // A statement that fails takes the whole posting back: no line signed, no row created; the

@@ -594,6 +594,24 @@ TEST_F(VoucherTest, AnImportWrittenInChunksIsAllOrNothing)
         (QList<QVariantList>{{QStringLiteral("张三"), 1, 2}, {QStringLiteral("张三"), 2, 2}}));
 }
 
+// An import prepared before another workstation closed the month lands nowhere: the period is
+// read again under the month's lock.
+TEST_F(VoucherTest, AnImportIntoAMonthClosedMeanwhileIsRefused)
+{
+    Sql::exec(db(), QStringLiteral("update ztInfo set kjnf=2024, kjyf=6"));
+    Voucher voucher;
+    voucher.mode = Voucher::Mode::New;
+    voucher.loadedKey = VoucherKey::placeholder();
+    voucher.header.date = QDate(2024, 5, 4);
+    voucher.header.number = 1;
+    fill(voucher, SimpleRows);
+    VoucherImport import(service(), {}, 3);
+    const bool imported = import.add(voucher, 7) && import.finish();
+    EXPECT_FALSE(imported);
+    EXPECT_EQ(import.result().check.message, VoucherMessages::BeforePeriod);
+    EXPECT_EQ(storedLineCount(db()), 0);
+}
+
 TEST_F(VoucherTest, GeneratedVoucherCarriesItsMarkerToEveryLine)
 {
     VoucherService s = service();
@@ -693,6 +711,11 @@ TEST_F(VoucherTest, RightsAndMakerChecks)
     EXPECT_EQ(other.checkMaker(voucher).message(), VoucherMessages::OthersVoucher);
     EXPECT_EQ(other.save_pz(voucher, {}).check.message, VoucherMessages::OthersVoucher);
     EXPECT_EQ(other.deleteVoucher(voucher).message(), VoucherMessages::OthersVoucher);
+    // Every line replaced by new ones (which carry no maker yet): still another's voucher.
+    Voucher replaced = voucher;
+    replaced.clearLines();
+    fill(replaced, SimpleRows);
+    EXPECT_EQ(other.save_pz(replaced, {}).check.message, VoucherMessages::OthersVoucher);
 
     VoucherSession allowed = may2024(QStringLiteral("李四"));
     allowed.editOthers = true;

@@ -149,6 +149,40 @@ void checkPeriod(const QSqlDatabase &db, const OpenBooks &books, QList<Violation
     }
 }
 
+// Months before the current period were closed, and closing takes only a month whose lines are
+// all posted and numbered without a gap; nothing changes them afterwards. Months after it were
+// reopened or never reached, and reopening takes only a month with nothing posted.
+void checkClosedMonths(const QSqlDatabase &db, const OpenBooks &books, QList<Violation> &found)
+{
+    const int current = books.curYear * 100 + books.curMonth;
+    QSqlQuery query = Sql::exec(
+        db, QStringLiteral("select kjnf,kjyf,sum(case when jzbz=1 then 0 else 1 end),sum(case when "
+                           "jzbz=1 then 1 else 0 end),count(distinct pzbh),max(pzbh) from account "
+                           "group by kjnf,kjyf order by kjnf,kjyf"));
+    while (query.next()) {
+        const int year = query.value(0).toInt();
+        const int month = query.value(1).toInt();
+        const int period = year * 100 + month;
+        const QString where = QStringLiteral("%1-%2").arg(year).arg(month, 2, 10, QLatin1Char('0'));
+        if (period < current && query.value(2).toLongLong() > 0) {
+            found.append(
+                {QStringLiteral("period"), where,
+                 QStringLiteral("已结帐月份有 %1 条分录未登帐").arg(query.value(2).toLongLong())});
+        }
+        if (period < current && query.value(4).toInt() != query.value(5).toInt()) {
+            found.append({QStringLiteral("period"), where,
+                          QStringLiteral("已结帐月份凭证号不连续：%1 张凭证，最大号 %2")
+                              .arg(query.value(4).toInt())
+                              .arg(query.value(5).toInt())});
+        }
+        if (period > current && query.value(3).toLongLong() > 0) {
+            found.append({QStringLiteral("period"), where,
+                          QStringLiteral("当前会计期间之后的月份有 %1 条分录已登帐")
+                              .arg(query.value(3).toLongLong())});
+        }
+    }
+}
+
 // The total row of the current month's trial balance, pair by pair.
 void checkTrialBalance(const QSqlDatabase &db, const OpenBooks &books, QList<Violation> &found)
 {
@@ -184,6 +218,7 @@ QList<Violation> run(const QSqlDatabase &db, const OpenBooks &books)
     for (int year = books.startYear; year <= books.curYear; ++year)
         checkYear(db, year, levels, found);
     checkPeriod(db, books, found);
+    checkClosedMonths(db, books, found);
     checkTrialBalance(db, books, found);
     return found;
 }

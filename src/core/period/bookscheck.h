@@ -13,6 +13,8 @@
 //   - a posted line names its poster and an unposted one none;
 //   - each month column of `account_ye` equals the posted lines of that month under the code, for
 //     parents and leaves alike, and no balance row stands for a year after the current one;
+//   - a month before the current period (closed) has every line posted and its vouchers numbered
+//     without a gap, and a month after it has nothing posted;
 //   - the trial balance of the current month balances debit against credit.
 namespace BooksCheck {
 

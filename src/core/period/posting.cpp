@@ -115,8 +115,9 @@ int Posting::postInTransaction() const
     const int month = m_session.curMonth;
     Transaction transaction(m_db);
     PeriodLock::take(m_db, year, month);
-    // A closing commits under the same lock: a month closed meanwhile stays as it was closed.
-    if (BooksMonth{year, month} < ReadBooksPeriods(m_db).current)
+    // Closing and reopening commit under the same lock: a month closed meanwhile stays as it
+    // was closed, and a month reopened away from stays with nothing posted.
+    if (BooksMonth{year, month} != ReadBooksPeriods(m_db).current)
         return PeriodMoved;
     if (!hasBalanceRows())
         return linesToPostCount() == 0 ? 0 : NoRows;
@@ -146,8 +147,9 @@ int Posting::unpostInTransaction() const
     const int month = m_session.curMonth;
     Transaction transaction(m_db);
     PeriodLock::take(m_db, year, month);
-    // A closing commits under the same lock: a month closed meanwhile stays as it was closed.
-    if (BooksMonth{year, month} < ReadBooksPeriods(m_db).current)
+    // Closing and reopening commit under the same lock: a month closed meanwhile stays as it
+    // was closed, and a month reopened away from stays with nothing posted.
+    if (BooksMonth{year, month} != ReadBooksPeriods(m_db).current)
         return PeriodMoved;
     const int posted = Sql::scalar(m_db,
                                    QStringLiteral("select count(*) from account where jzbz=1 and "

@@ -1,5 +1,6 @@
 #include "core/voucher/voucher.h"
 
+#include <algorithm>
 #include <cmath>
 
 void Voucher::setLine(int row, const VoucherLine &line)
@@ -149,16 +150,23 @@ void Voucher::markAllStored()
         line.state = RowState::Unchanged;
         line.storedKey = std::array<int, 4>{line.kjnf, line.kjyf, line.pzbh, line.pzfl};
     }
+    loadedLines = m_lines;
 }
 
 void Voucher::setStoredLines(QList<VoucherLine> lines)
 {
-    m_deleted.clear();
     m_lines = std::move(lines);
-    for (VoucherLine &line : m_lines) {
-        line.state = RowState::Unchanged;
-        line.storedKey = std::array<int, 4>{line.kjnf, line.kjyf, line.pzbh, line.pzfl};
-    }
+    markAllStored();
+}
+
+bool SameStoredVoucher(const QList<VoucherLine> &now, const QList<VoucherLine> &loaded)
+{
+    const auto same = [](const VoucherLine &a, const VoucherLine &b) {
+        return a.pzfl == b.pzfl && a.rq == b.rq && a.itembm == b.itembm && a.pzzy == b.pzzy
+               && a.jfje == b.jfje && a.dfje == b.dfje && a.bmbm == b.bmbm && a.xmbm == b.xmbm
+               && a.zd == b.zd;
+    };
+    return std::equal(now.cbegin(), now.cend(), loaded.cbegin(), loaded.cend(), same);
 }
 
 Money VoucherLine::homeAmountOf(double rate, Money foreign)

@@ -109,6 +109,9 @@ public:
     int loadedPosted = 0;            // jzbz of the first line when read
     bool linesRemoved = false;       // a stored line was removed from the buffer
     QString maker, reviewer, poster; // signatures: zd, fh, jz of the first line
+    // The lines as stored when read or last saved, in pzfl order: saving and deleting make sure
+    // the key still holds this voucher and not another one that renumbering moved onto it.
+    QList<VoucherLine> loadedLines;
 
     // --- line buffer ---
     int lineCount() const { return int(m_lines.size()); }
@@ -159,6 +162,11 @@ private:
     QList<VoucherLine> m_lines;
     QList<VoucherLine> m_deleted;
 };
+
+// Whether the lines read under a voucher's key now are the voucher's lines as loaded: the same
+// lines in order, with the same accounts, amounts, summaries, departments, projects, date and
+// maker. Another voucher moved onto the key differs in one of them.
+bool SameStoredVoucher(const QList<VoucherLine> &now, const QList<VoucherLine> &loaded);
 
 // Which editor the screen must focus after a refusal.
 enum class VoucherField : quint8 { None, Account, Debit, Summary, Date, Number };

@@ -3,6 +3,7 @@
 #include "core/db/bulkinsert.h"
 #include "core/db/dberror.h"
 #include "core/db/sqldialect.h"
+#include "core/period/currentperiod.h"
 #include "core/voucher/voucherrows.h"
 
 #include <QMap>
@@ -136,6 +137,9 @@ bool VoucherImport::writeChunk()
                                         VoucherRows::Columns.split(u','));
         }
         lockMonths();
+        // A closing of a month commits under its lock, now held: the period read now is the one
+        // the vouchers land in, whatever the checks before the transaction saw.
+        const BooksMonth period = ReadBooksPeriods(m_service.m_db).current;
         for (; current < m_chunk.size(); ++current) {
             Voucher voucher = m_chunk.at(current);
             if (voucher.lineCount() == 0) {
@@ -143,6 +147,10 @@ bool VoucherImport::writeChunk()
                     m_written->append(voucher);
                 continue;
             }
+            const QDate &date = voucher.header.date;
+            if (BooksMonth{date.year(), date.month()} < period)
+                throw WriteRefusal{
+                    VoucherCheck::refuse(VoucherMessages::BeforePeriod, VoucherField::Date)};
             voucher.header.number = settle(voucher.header.date, voucher.header.number);
             if (voucher.header.number > 9999)
                 throw WriteRefusal{

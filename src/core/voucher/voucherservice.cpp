@@ -531,9 +531,12 @@ bool VoucherService::is_xjkmpz(const Voucher &voucher) const
 
 Status VoucherService::checkMaker(const Voucher &voucher) const
 {
-    if (voucher.mode == Voucher::Mode::New || m_session.editOthers || voucher.lineCount() == 0)
+    if (voucher.mode == Voucher::Mode::New || m_session.editOthers)
         return Done{};
-    const QString maker = voucher.line(0).zd;
+    // The maker the voucher was read with: its lines may all have been replaced since.
+    const QString maker = !voucher.maker.isEmpty()  ? voucher.maker
+                          : voucher.lineCount() > 0 ? voucher.line(0).zd
+                                                    : QString();
     if (maker.isEmpty() || maker == m_session.operatorName)
         return Done{};
     return Refusal{VoucherMessages::OthersVoucher};
@@ -676,11 +679,14 @@ void VoucherService::writeInTransaction(Voucher &voucher, const VoucherCheck &ch
             throw SaveRefusal{VoucherCheck::refuse(VoucherMessages::CannotModify)};
         // Another workstation renumbered, deleted or re-saved the voucher since it was read:
         // writing the lines read then would duplicate it or lose the other change.
-        qsizetype readLines = voucher.deletedLines().size();
+        qsizetype readCount = voucher.deletedLines().size();
         for (const VoucherLine &line : voucher.lines())
-            readLines += line.isStored() ? 1 : 0;
-        if (stored.value(1).toLongLong() != readLines)
+            readCount += line.isStored() ? 1 : 0;
+        if (stored.value(1).toLongLong() != readCount
+            || (!voucher.loadedLines.isEmpty()
+                && !SameStoredVoucher(readLines(loaded), voucher.loadedLines))) {
             throw SaveRefusal{VoucherCheck::refuse(VoucherMessages::ChangedElsewhere)};
+        }
         const VoucherKey wanted{voucher.header.date.year(), voucher.header.date.month(),
                                 voucher.header.number};
         if (!(wanted == loaded) && settled != voucher.header.number)
@@ -739,12 +745,9 @@ VoucherCheck VoucherService::prepare(Voucher &voucher, const VoucherAsk &ask,
     };
     if (!m_session.canEnterVouchers)
         return stop(VoucherSaveResult::Refused, VoucherCheck::refuse(VoucherMessages::NoRight));
-    if (voucher.mode == Voucher::Mode::Stored && voucher.lineCount() > 0 && !m_session.editOthers) {
-        const QString maker = voucher.line(0).zd;
-        if (!maker.isEmpty() && maker != m_session.operatorName)
-            return stop(VoucherSaveResult::Refused,
-                        VoucherCheck::refuse(VoucherMessages::OthersVoucher));
-    }
+    if (voucher.mode == Voucher::Mode::Stored && !checkMaker(voucher))
+        return stop(VoucherSaveResult::Refused,
+                    VoucherCheck::refuse(VoucherMessages::OthersVoucher));
     if (!delete_false_row(voucher))
         return stop(VoucherSaveResult::NothingToSave, VoucherCheck::refuse(QString()));
     const VoucherCheck check = validate(voucher, ask, cache);
@@ -877,6 +880,9 @@ Status VoucherService::deleteVoucher(const Voucher &voucher) const
         {key.year, key.month, key.number});
     if (flags.toInt() != 0)
         return Refusal{VoucherMessages::CannotDelete};
+    // Renumbering may have moved another voucher onto the number since this one was read.
+    if (!voucher.loadedLines.isEmpty() && !SameStoredVoucher(readLines(key), voucher.loadedLines))
+        return Refusal{VoucherMessages::ChangedElsewhere};
     Sql::exec(m_db, QStringLiteral("delete from account where kjnf=? and kjyf=? and pzbh=?"),
               {key.year, key.month, key.number});
     // The voucher's cash-flow split goes with it: left behind, it would belong to the next
