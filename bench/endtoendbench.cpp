@@ -4,7 +4,8 @@
 // and project accounts carrying a department and a project. Steps, timed one after another on
 // one set: the import of the year, the review of each month, then month by month posting, the
 // profit-and-loss carry-forward (saved, reviewed, posted) and closing, the last one closing the
-// year; then the trial balance of December and the busiest account's detail ledger for the year.
+// year; then the trial balance of December, the busiest account's detail ledger for the year and
+// the three shipped statements for the year.
 // Prints one table: seconds and the peak memory of each step on each backend.
 //   bench_end_to_end [lines, default 1000000]
 // Runs itself once per backend (the PostgreSQL column only when LANX_TEST_PG is set).
@@ -22,6 +23,8 @@
 #include "core/period/closing.h"
 #include "core/period/posting.h"
 #include "core/period/review.h"
+#include "core/reports/shippedstatements.h"
+#include "core/reports/statementbook.h"
 #include "core/voucher/voucherimport.h"
 #include "core/voucher/voucherservice.h"
 
@@ -337,7 +340,15 @@ int runOne(int lines)
         request.includeUnposted = false;
         ok = !DetailLedger::build(db, open, request, {chart.leaves.first()}).isEmpty();
     });
-    std::printf("statements\t-\t-\n");
+    ShippedStatements::installMissing(books.home());
+    const auto year = *AskFormula::ReportPeriod::ofLabel(QStringLiteral("全年"));
+    step("the three statements, the year", [&] {
+        for (const char *code : {"102", "103", "101"})
+            ok = ok
+                 && StatementBook::generate(db, books.home(),
+                                            {QString::fromLatin1(code), Year, year, set.name})
+                        .ok();
+    });
     return ok ? 0 : 1;
 }
 
@@ -391,10 +402,8 @@ int main(int argc, char *argv[])
     for (const QString &name : sqlite.order) {
         const QStringList s = sqlite.rows.value(name);
         const QStringList p = postgres.rows.value(name, {QStringLiteral("-"), QStringLiteral("-")});
-        const bool notBuilt = name == QLatin1String("statements");
-        std::printf("%-44s %12s %8s %12s %8s%s\n", qPrintable(name), qPrintable(s.value(0)),
-                    qPrintable(s.value(1)), qPrintable(p.value(0)), qPrintable(p.value(1)),
-                    notBuilt ? "  not built yet" : "");
+        std::printf("%-44s %12s %8s %12s %8s\n", qPrintable(name), qPrintable(s.value(0)),
+                    qPrintable(s.value(1)), qPrintable(p.value(0)), qPrintable(p.value(1)));
     }
     return sqlite.failed || postgres.failed ? 1 : 0;
 }
