@@ -1,9 +1,7 @@
 #include "ui/ledger/auxiliaryledgerwindow.h"
 
-#include "core/context/appcontext.h"
 #include "core/rowset/rowsetmodel.h"
 #include "ui/ledger/ledgerparts.h"
-#include "ui/voucher/tzw_kjpz.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -144,25 +142,6 @@ void AuxiliaryLedgerWindow::layoutColumns()
     grid()->setColumnWidth(columnOf(model(), key.at(1)), 110);
     grid()->setColumnWidth(columnOf(model(), QStringLiteral("jhdmc")), 40);
     grid()->horizontalHeader()->setStretchLastSection(true);
-}
-
-void AuxiliaryLedgerWindow::showVoucher()
-{
-    const QModelIndex current = grid()->currentIndex();
-    if (!current.isValid())
-        return;
-    const RowSet &rows = model()->rowSet();
-    // Opening and total rows have no voucher behind them.
-    const QVariant number = rows.value(current.row(), QStringLiteral("pzbh"));
-    if (number.isNull() || number.toInt() == 0)
-        return;
-    AppContext.OpenVoucherYear = rows.value(current.row(), QStringLiteral("kjnf")).toInt();
-    AppContext.OpenVoucherMonth = rows.value(current.row(), QStringLiteral("kjyf")).toInt();
-    AppContext.OpenVoucherNo = number.toInt();
-    AppContext.PickedCode.clear();
-    AppContext.FormMode = 2;
-    Tzw_kjpz form(this);
-    form.exec();
 }
 
 void AuxiliaryLedgerWindow::print()

@@ -33,7 +33,6 @@ public:
     QLabel *selectedName() const { return m_name; }
     // Shows the rows of the code of that selector entry.
     void select(int entry);
-    void showVoucher(); // 显示凭证: the voucher of the current row
     void print() override;
 
 protected:

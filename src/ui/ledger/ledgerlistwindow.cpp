@@ -1,7 +1,9 @@
 #include "ui/ledger/ledgerlistwindow.h"
 
+#include "core/context/appcontext.h"
 #include "core/rowset/rowsetmodel.h"
 #include "ui/ledger/ledgerparts.h"
+#include "ui/voucher/tzw_kjpz.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -98,4 +100,23 @@ void LedgerListWindow::showConditions()
 {
     if (auto *dialog = qobject_cast<QDialog *>(findKeptDialog(m_conditionsName)))
         dialog->exec();
+}
+
+void LedgerListWindow::showVoucher()
+{
+    const QModelIndex current = grid()->currentIndex();
+    if (!current.isValid())
+        return;
+    const RowSet &rows = model()->rowSet();
+    // Opening and total rows have no voucher behind them.
+    const QVariant number = rows.value(current.row(), QStringLiteral("pzbh"));
+    if (number.isNull() || number.toInt() == 0)
+        return;
+    AppContext.OpenVoucherYear = rows.value(current.row(), QStringLiteral("kjnf")).toInt();
+    AppContext.OpenVoucherMonth = rows.value(current.row(), QStringLiteral("kjyf")).toInt();
+    AppContext.OpenVoucherNo = number.toInt();
+    AppContext.PickedCode.clear();
+    AppContext.FormMode = 2;
+    Tzw_kjpz form(this);
+    form.exec();
 }

@@ -22,6 +22,9 @@ public:
     QTableView *grid() const { return m_grid; }
     QLabel *label(const QString &name) const;
 
+    // 显示凭证: the voucher of the current row, in the voucher screen; opening and total rows
+    // have none. For grids whose rows carry kjnf, kjyf and pzbh.
+    void showVoucher();
     virtual void print() = 0;
 
 protected:

@@ -1,9 +1,7 @@
 #include "ui/ledger/tdlz.h"
 
-#include "core/context/appcontext.h"
 #include "core/rowset/rowsetmodel.h"
 #include "ui/ledger/ledgerparts.h"
-#include "ui/voucher/tzw_kjpz.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -55,25 +53,6 @@ void Tdlz::layoutColumns()
     for (const QString &name : std::as_const(amounts))
         grid()->setColumnWidth(columnOf(model(), name), 90);
     grid()->horizontalHeader()->setStretchLastSection(true);
-}
-
-void Tdlz::showVoucher()
-{
-    const QModelIndex current = grid()->currentIndex();
-    if (!current.isValid())
-        return;
-    const RowSet &rows = model()->rowSet();
-    // Opening and total rows have no voucher behind them.
-    const QVariant number = rows.value(current.row(), QStringLiteral("pzbh"));
-    if (number.isNull() || number.toInt() == 0)
-        return;
-    AppContext.OpenVoucherYear = rows.value(current.row(), QStringLiteral("kjnf")).toInt();
-    AppContext.OpenVoucherMonth = rows.value(current.row(), QStringLiteral("kjyf")).toInt();
-    AppContext.OpenVoucherNo = number.toInt();
-    AppContext.PickedCode.clear();
-    AppContext.FormMode = 2;
-    Tzw_kjpz form(this);
-    form.exec();
 }
 
 void Tdlz::print()

@@ -15,7 +15,6 @@ public:
 
     void setLedger(const MultiColumnLedger::Ledger &ledger, const QString &yearText,
                    const QString &periodText);
-    void showVoucher();
     void print() override;
 
 protected:
