@@ -2,10 +2,15 @@
 
 #include "core/context/appcontext.h"
 #include "core/context/tdm1.h"
+#include "core/db/dbconnection.h"
 #include "core/db/sql.h"
+#include "core/db/transaction.h"
 #include "core/masterdata/accountcodes.h"
 #include "core/masterdata/accountlookup.h"
 #include "core/masterdata/chartcache.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +129,55 @@ TEST_F(AccountLookupTest, DepartmentProjectAndCashFlowLookups)
     EXPECT_FALSE(LookupCashFlowCode(QStringLiteral("0102")));
     EXPECT_EQ(AppContext.AccountKind, 3);
     EXPECT_EQ(AppContext.AccountName, QStringLiteral("不变"));
+}
+
+// Lookups answer what the tables hold now, whichever workstation changed them and whether or not
+// the answer is kept between statements (PostgreSQL keeps the code tables in memory and reads
+// them again when a change is announced).
+TEST_F(AccountLookupTest, LookupsSeeTheChangesOfEveryWorkstation)
+{
+    const QString bank = QStringLiteral("1002001");
+    ASSERT_TRUE(LookupAccount(bank));
+    ASSERT_FALSE(LookupDepartment(QStringLiteral("09")));
+
+    // Another workstation's committed change reaches this one once it is announced.
+    {
+        std::unique_ptr<DbConnection> other = m_books.open(m_set.code, QStringLiteral("other"));
+        Sql::exec(other->db(),
+                  QStringLiteral("insert into iteminfo (itembm,itemmc,parent,zl,jhd,kmjc) "
+                                 "values ('1002001001','子户',-1,1,1,3)"));
+        Sql::exec(other->db(), QStringLiteral("insert into bmbm (bmbm,bmmc,parent) values "
+                                              "('09','新部门',-1)"));
+    }
+    QDeadlineTimer deadline(10000);
+    while (LookupAccount(bank) && !deadline.hasExpired())
+        QThread::msleep(5);
+    EXPECT_EQ(AppContext.AccountKind, CodeLookup::HasSubCodes);
+    EXPECT_TRUE(LookupDepartment(QStringLiteral("09")));
+
+    // This workstation's own change, inside its transaction and after it.
+    {
+        Transaction transaction(db());
+        addAccount(QStringLiteral("1002002001"), QStringLiteral("子户"), 3);
+        EXPECT_FALSE(LookupAccount(QStringLiteral("1002002")));
+    }
+    EXPECT_TRUE(LookupAccount(QStringLiteral("1002002")));
+    addAccount(QStringLiteral("1002002001"), QStringLiteral("子户"), 3);
+    EXPECT_FALSE(LookupAccount(QStringLiteral("1002002")));
+    EXPECT_EQ(findProject(db(), QStringLiteral("P9")).kind, CodeLookup::NotFound);
+    Sql::exec(db(), QStringLiteral("insert into xmbm (xmbm,xmmc) values ('P9','九号')"));
+    EXPECT_EQ(findProject(db(), QStringLiteral("P9")).name, QStringLiteral("九号"));
+
+    if (TestBooks::provider() == Provider::SQLite)
+        return;
+    // On PostgreSQL the answer comes from memory: a change made without announcing it (no
+    // program of ours does that) goes unseen until the next announced one.
+    Sql::exec(db(), QStringLiteral("alter table iteminfo disable trigger all"));
+    addAccount(QStringLiteral("1012001"), QStringLiteral("子户"), 2);
+    Sql::exec(db(), QStringLiteral("alter table iteminfo enable trigger all"));
+    EXPECT_TRUE(LookupAccount(QStringLiteral("1012")));
+    Sql::exec(db(), QStringLiteral("update iteminfo set itemmc=itemmc where itembm='1001'"));
+    EXPECT_FALSE(LookupAccount(QStringLiteral("1012")));
 }
 
 TEST_F(AccountLookupTest, FullNamesWalkFromLevelOneDown)

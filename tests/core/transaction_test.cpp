@@ -115,3 +115,44 @@ TEST(Transaction, ASecondWriterWaitsForTheFirst)
     EXPECT_TRUE(secondError.isEmpty()) << secondError.toStdString();
     EXPECT_EQ(headerYear(first->db()), 2011);
 }
+
+// Statements run together: in order, each seeing the ones before; the first failure stops the
+// rest, and the connection goes on working (on PostgreSQL it leaves the pipeline it used).
+TEST(Transaction, StatementsRunTogetherInOrderAndStopAtTheFirstFailure)
+{
+    TestBooks books;
+    auto conn = books.open(books.createSet().code);
+    const QSqlDatabase db = conn->db();
+    for (int round = 0; round < 2; ++round) { // the second round reuses prepared statements
+        Transaction transaction(db);
+        const QString project = QStringLiteral("P%1").arg(round);
+        const QList<QList<QVariantList>> answers = Sql::runTogether(
+            db,
+            {{QStringLiteral("update ztInfo set kjnf=?"), {2010 + round}},
+             {QStringLiteral("insert into xmbm (xmbm, xmmc) values (?, ?)"), {project, QString()}},
+             {QStringLiteral("select z.kjnf, x.xmmc from ztInfo z, xmbm x where x.xmbm=?"),
+              {project}},
+             {QStringLiteral("select kjnf from ztInfo where kjnf=?"), {1900}}});
+        ASSERT_EQ(answers.size(), 4);
+        ASSERT_EQ(answers.at(2).size(), 1);
+        EXPECT_EQ(answers.at(2).at(0).at(0).toInt(), 2010 + round);
+        EXPECT_TRUE(answers.at(2).at(0).at(1).isNull()); // a null text is bound as NULL
+        EXPECT_TRUE(answers.at(3).isEmpty());
+        transaction.commit();
+    }
+    EXPECT_EQ(headerYear(db), 2011);
+
+    try {
+        Transaction transaction(db);
+        Sql::runTogether(db, {{QStringLiteral("update ztInfo set kjnf=?"), {2020}},
+                              {QStringLiteral("update no_such_table set x=?"), {1}},
+                              {QStringLiteral("update ztInfo set kjnf=?"), {2030}}});
+        ADD_FAILURE() << "the failing statement did not throw";
+    } catch (const DbError &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("no_such_table")));
+    }
+    EXPECT_EQ(headerYear(db), 2011);
+    EXPECT_EQ(
+        Sql::scalar(db, QStringLiteral("select count(*) from ztInfo where kjnf=?"), {2011}).toInt(),
+        1);
+}

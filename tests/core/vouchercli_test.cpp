@@ -181,7 +181,7 @@ TEST_F(VouchersCliTest, ADatabaseFailureIsNoRefusal)
         vouchers({"add", "--date", "2024-05-10", "--line", "a|1001|1|", "--line", "a|1122||1"});
     EXPECT_EQ(run.status, 3);
     EXPECT_TRUE(run.err.startsWith(QStringLiteral("凭证保存失败："))) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(QStringLiteral("pz_numbering"))) << "the database's own message";
+    EXPECT_TRUE(run.err.contains(QStringLiteral("pz_numbering"))) << run.err.toStdString();
     EXPECT_EQ(count(), 0);
 }
 

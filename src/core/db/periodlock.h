@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/db/sqlstatement.h"
+
 #include <QSqlDatabase>
 
 // The one lock of a month of the books. Saving a voucher into the month, posting and un-posting
@@ -12,4 +14,6 @@
 // leaves the same trace. Needs an open `Transaction` on `db`.
 namespace PeriodLock {
 void take(const QSqlDatabase &db, int year, int month); // throws DbError
-}
+// The statement that takes it, to run together with others (Sql::runTogether).
+Sql::Statement statement(int year, int month);
+} // namespace PeriodLock

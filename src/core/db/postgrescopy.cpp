@@ -4,25 +4,12 @@
 #include "core/db/bulkinsert.h"
 #include "core/db/dberror.h"
 #include "core/db/postgresdialect.h"
-
-#include <QSqlDriver>
-
-#include <libpq-fe.h>
+#include "core/db/postgresnative.h"
 
 namespace {
 
 // Sent to the server in pieces of about this size.
 constexpr qsizetype SendSize = 1 << 20;
-
-PGconn *nativeHandle(const QSqlDatabase &db)
-{
-    // Qt names the type by the struct behind libpq's typedef.
-    const QVariant handle = db.driver()->handle();
-    const char *type = handle.isValid() ? handle.typeName() : "";
-    if (qstrcmp(type, "PGconn*") != 0 && qstrcmp(type, "pg_conn*") != 0)
-        throw DbError(QStringLiteral("数据库操作失败：连接不是PostgreSQL连接"));
-    return *static_cast<PGconn *const *>(handle.constData());
-}
 
 // One value in COPY's text format: \N for NULL; backslash, tab and line breaks escaped.
 void appendValue(QByteArray &out, const QVariant &value)

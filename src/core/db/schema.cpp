@@ -31,7 +31,7 @@ QStringList accountSetStatements(const SqlDialect &dialect)
             current.clear();
         }
     }
-    return statements;
+    return statements + dialect.codeChangeAnnouncements();
 }
 
 QString setListStatement()

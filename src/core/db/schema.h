@@ -6,7 +6,7 @@
 class SqlDialect;
 
 // The DDL of every table of an account set, kept as one readable file (schema.sql) and mapped
-// to the backend at hand.
+// to the backend at hand, followed by the backend's announcements of code-table changes.
 namespace Schema {
 
 QStringList accountSetStatements(const SqlDialect &dialect);

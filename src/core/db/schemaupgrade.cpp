@@ -2,6 +2,7 @@
 
 #include "core/db/dberror.h"
 #include "core/db/sql.h"
+#include "core/db/sqldialect.h"
 #include "core/db/statementlist.h"
 #include "core/db/transaction.h"
 
@@ -57,6 +58,13 @@ const QList<Step> &steps()
                  StatementList::insertShipped(db);
          }},
         // ---- end of revision 5 ----
+        {6,
+         [](const QSqlDatabase &db) {
+             // Changes of the chart, the departments and the projects are announced to the
+             // other workstations, which keep those tables in memory between statements.
+             for (const QString &statement : SqlDialect::of(db).codeChangeAnnouncements())
+                 Sql::exec(db, statement);
+         }},
     };
     return all;
 }

@@ -10,7 +10,7 @@ namespace SchemaUpgrade {
 
 // The revision of the tables this program creates and expects. Raise it with every step added
 // in schemaupgrade.cpp, and change schema.sql to match the result.
-constexpr int CurrentRevision = 5;
+constexpr int CurrentRevision = 6;
 
 // The revision of an account set; 1 for sets made before revisions were recorded.
 int revisionOf(const QSqlDatabase &db); // throws DbError

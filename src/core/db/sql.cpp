@@ -104,28 +104,8 @@ QVariantList columnsOf(const QSqlQuery &query)
     return columns;
 }
 
-// Runs a statement whose rows are read here and now: `read` gets the executed query.
-template <typename Read>
-auto ownedQuery(const QSqlDatabase &db, const QString &statement, const QVariantList &values,
-                Read read)
-{
-    const std::shared_ptr<Prepared> prepared = values.isEmpty() ? nullptr : preparedOf(db);
-    if (!prepared) {
-        QSqlQuery query = Sql::exec(db, statement, values);
-        return read(query);
-    }
-    QSqlQuery &query = preparedIn(db, prepared->owned, statement);
-    run(db, prepared->owned, query, statement, values);
-    auto result = read(query);
-    query.finish(); // ends the read, so that SQLite keeps no snapshot open between runs
-    return result;
-}
-
-} // namespace
-
-namespace Sql {
-
-QSqlQuery exec(const QSqlDatabase &db, const QString &statement, const QVariantList &values)
+// Runs a statement, reusing the connection's prepared copy where there is one.
+QSqlQuery execute(const QSqlDatabase &db, const QString &statement, const QVariantList &values)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
@@ -155,6 +135,41 @@ QSqlQuery exec(const QSqlDatabase &db, const QString &statement, const QVariantL
     return query;
 }
 
+// Runs a statement whose rows are read here and now: `read` gets the executed query.
+template <typename Read>
+auto ownedQuery(const QSqlDatabase &db, const QString &statement, const QVariantList &values,
+                Read read)
+{
+    const std::shared_ptr<Prepared> prepared = values.isEmpty() ? nullptr : preparedOf(db);
+    if (!prepared) {
+        auto result = [&] {
+            QSqlQuery query = execute(db, statement, values);
+            return read(query);
+        }();
+        SqlDialect::of(db).endAnswer(db);
+        return result;
+    }
+    QSqlQuery &query = preparedIn(db, prepared->owned, statement);
+    run(db, prepared->owned, query, statement, values);
+    auto result = read(query);
+    query.finish(); // ends the read, so that SQLite keeps no snapshot open between runs
+    SqlDialect::of(db).endAnswer(db);
+    return result;
+}
+
+} // namespace
+
+namespace Sql {
+
+QSqlQuery exec(const QSqlDatabase &db, const QString &statement, const QVariantList &values)
+{
+    QSqlQuery query = execute(db, statement, values);
+    // A statement without rows is over once it ran.
+    if (!query.isSelect())
+        SqlDialect::of(db).endAnswer(db);
+    return query;
+}
+
 QVariant scalar(const QSqlDatabase &db, const QString &statement, const QVariantList &values)
 {
     return ownedQuery(db, statement, values,
@@ -177,6 +192,21 @@ QList<QVariantList> rows(const QSqlDatabase &db, const QString &statement,
             all.append(columnsOf(query));
         return all;
     });
+}
+
+QList<QList<QVariantList>> runTogether(const QSqlDatabase &db, const QList<Statement> &statements)
+{
+    const std::optional<SqlDialect::Together> together =
+        SqlDialect::of(db).runTogether(db, statements);
+    if (!together) {
+        QList<QList<QVariantList>> rowsOfEach;
+        for (const Statement &statement : statements)
+            rowsOfEach.append(rows(db, statement.text, statement.values));
+        return rowsOfEach;
+    }
+    if (together->failed >= 0)
+        fail(db, together->error, statements.at(together->failed).text);
+    return together->rows;
 }
 
 void execBatch(const QSqlDatabase &db, const QString &statement, const QList<QVariantList> &rows)

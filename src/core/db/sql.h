@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/db/sqlstatement.h"
+
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -25,6 +27,12 @@ QVariantList row(const QSqlDatabase &db, const QString &statement, const QVarian
 // Every row, each as its list of columns.
 QList<QVariantList> rows(const QSqlDatabase &db, const QString &statement,
                          const QVariantList &values = {});
+
+// Runs the statements in order, each seeing what the ones before it did, and returns the rows of
+// each. On PostgreSQL they travel to the server together and come back together, one round trip
+// for the lot; elsewhere, and while the connection is still reading an answer, they run one by
+// one. The first that fails throws its DbError, and none after it runs.
+QList<QList<QVariantList>> runTogether(const QSqlDatabase &db, const QList<Statement> &statements);
 
 // Runs a statement prepared once with the rows of values given, one execution per row.
 void execBatch(const QSqlDatabase &db, const QString &statement, const QList<QVariantList> &rows);

@@ -2,6 +2,7 @@
 
 #include "core/db/connectionsettings.h"
 #include "core/db/dberror.h"
+#include "core/db/sqlstatement.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -9,6 +10,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class BulkInsert;
 
@@ -55,6 +57,40 @@ public:
     // Brings the planner's statistics of `table` up to date after many rows were added at once:
     // a list joining the table to itself is planned for an empty table otherwise.
     virtual void refreshStatistics(const QSqlDatabase &db, const QString &table) const = 0;
+
+    // What running statements in one exchange gave: the rows of each, up to the first that
+    // failed (its index and error; -1 when none did).
+    struct Together
+    {
+        QList<QList<QVariantList>> rows;
+        qsizetype failed = -1;
+        QSqlError error;
+    };
+    // Runs the statements in one exchange with the server; nullopt where this backend or the
+    // connection's state does not allow it, and the caller runs them one by one.
+    virtual std::optional<Together> runTogether(const QSqlDatabase &db,
+                                                const QList<Sql::Statement> &statements) const = 0;
+
+    // --- changes of the code tables, told to the other connections ---
+    // What a connection learned of changes to the chart of accounts, the departments and the
+    // projects since it last asked. Unknown where it cannot tell now: a transaction or a
+    // statement under way, a lost connection, a backend that tells nothing.
+    enum class CodeChanges { Unchanged, Changed, Unknown };
+    // Statements that make the database announce every committed change of those three tables
+    // to the connections listening; none where this backend announces nothing (SQLite, where a
+    // lookup costs no round trip and nothing is kept between statements).
+    virtual QStringList codeChangeAnnouncements() const = 0;
+    // The server session behind `db`, as a number the next session of the same driver does not
+    // repeat; 0 where the backend announces nothing.
+    virtual qint64 sessionOf(const QSqlDatabase &db) const = 0;
+    // Starts listening for the announcements on `db`'s session. Throws DbError.
+    virtual void listenForCodeChanges(const QSqlDatabase &db) const = 0;
+    // Takes the announcements that reached `db` since the last call, without a round trip.
+    virtual CodeChanges takeCodeChanges(const QSqlDatabase &db) const = 0;
+    // Reads to its end the last statement's answer once its caller is done with it, so that the
+    // connection is idle and can tell of announcements. Only for a statement whose rows nobody
+    // else reads.
+    virtual void endAnswer(const QSqlDatabase &db) const = 0;
 
     // --- databases ---
     // Opens the database `catalog` under the Qt connection name given. With `create`, a missing

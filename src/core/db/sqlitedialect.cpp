@@ -323,3 +323,28 @@ void SqliteDialect::refreshStatistics(const QSqlDatabase &, const QString &) con
 {
     // SQLite plans from its indexes alone until ANALYZE is first run, and none ever is here.
 }
+
+QStringList SqliteDialect::codeChangeAnnouncements() const
+{
+    return {};
+}
+
+qint64 SqliteDialect::sessionOf(const QSqlDatabase &) const
+{
+    return 0;
+}
+
+void SqliteDialect::listenForCodeChanges(const QSqlDatabase &) const {}
+
+SqlDialect::CodeChanges SqliteDialect::takeCodeChanges(const QSqlDatabase &) const
+{
+    return CodeChanges::Unknown;
+}
+
+void SqliteDialect::endAnswer(const QSqlDatabase &) const {}
+
+std::optional<SqlDialect::Together> SqliteDialect::runTogether(const QSqlDatabase &,
+                                                               const QList<Sql::Statement> &) const
+{
+    return std::nullopt; // a statement costs no round trip here
+}

@@ -20,6 +20,13 @@ public:
     std::unique_ptr<BulkInsert> bulkInsert(const QSqlDatabase &db, const QString &table,
                                            const QStringList &columns) const override;
     void refreshStatistics(const QSqlDatabase &db, const QString &table) const override;
+    std::optional<Together> runTogether(const QSqlDatabase &db,
+                                        const QList<Sql::Statement> &statements) const override;
+    QStringList codeChangeAnnouncements() const override;
+    qint64 sessionOf(const QSqlDatabase &db) const override;
+    void listenForCodeChanges(const QSqlDatabase &db) const override;
+    CodeChanges takeCodeChanges(const QSqlDatabase &db) const override;
+    void endAnswer(const QSqlDatabase &db) const override;
 
     QSqlDatabase open(const QString &connectionName, const ConnectionSettings &settings,
                       const QString &catalog, bool create) const override;

@@ -209,6 +209,8 @@ QString version()
         hash.addData(Schema::resourceText(file).toUtf8());
     }
     hash.addData(QByteArray::number(StartingRowsRevision));
+    // A revision may add what schema.sql does not hold (the backend's announcements).
+    hash.addData(QByteArray::number(SchemaUpgrade::CurrentRevision));
     return QString::fromLatin1(hash.result().toHex());
 }
 

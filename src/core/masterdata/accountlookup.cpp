@@ -3,6 +3,7 @@
 #include "core/context/appcontext.h"
 #include "core/context/tdm1.h"
 #include "core/db/sql.h"
+#include "core/masterdata/codecache.h"
 
 #include <QSqlQuery>
 
@@ -47,6 +48,8 @@ QSqlDatabase openSet()
 
 CodeLookup findAccount(const QSqlDatabase &db, const QString &code)
 {
+    if (const CodeTables *codes = CodeCache::tables(db))
+        return codes->account(code);
     CodeLookup result;
     // One statement finds the row and the code that follows it (see hasSubCodes).
     const QVariantList row =
@@ -72,6 +75,8 @@ CodeLookup findAccount(const QSqlDatabase &db, const QString &code)
 
 CodeLookup findDepartment(const QSqlDatabase &db, const QString &code)
 {
+    if (const CodeTables *codes = CodeCache::tables(db))
+        return codes->department(code);
     CodeLookup result;
     const QVariant name =
         Sql::scalar(db, QStringLiteral("select bmmc from bmbm where bmbm = ?"), {code});
@@ -86,6 +91,8 @@ CodeLookup findDepartment(const QSqlDatabase &db, const QString &code)
 
 CodeLookup findProject(const QSqlDatabase &db, const QString &code)
 {
+    if (const CodeTables *codes = CodeCache::tables(db))
+        return codes->project(code);
     CodeLookup result;
     const QVariant name =
         Sql::scalar(db, QStringLiteral("select xmmc from xmbm where xmbm = ?"), {code});

@@ -2,6 +2,7 @@
 
 #include "core/db/bulkinsert.h"
 #include "core/db/dberror.h"
+#include "core/db/periodlock.h"
 #include "core/db/sqldialect.h"
 #include "core/period/currentperiod.h"
 #include "core/voucher/voucherrows.h"
@@ -97,7 +98,7 @@ void VoucherImport::lockMonths()
             months.insert(monthKey(date), date);
     }
     for (const QDate &date : std::as_const(months)) {
-        m_service.lockedNumber(0, date);
+        PeriodLock::take(m_service.m_db, date.year(), date.month());
         QSet<int> &numbers = m_used[monthKey(date)];
         int &top = m_highest[monthKey(date)];
         for (const int number : m_service.numbersOf(date.year(), date.month())) {

@@ -1,7 +1,5 @@
 #include "core/voucher/voucherservice.h"
 
-#include "core/period/currentperiod.h"
-
 #include "core/context/appcontext.h"
 #include "core/db/dberror.h"
 #include "core/db/periodlock.h"
@@ -11,6 +9,7 @@
 #include "core/db/transaction.h"
 #include "core/login/openbooks.h"
 #include "core/masterdata/accountlookup.h"
+#include "core/masterdata/codecache.h"
 #include "core/voucher/voucherrows.h"
 
 #include <QDateTime>
@@ -67,6 +66,13 @@ QSet<QString> leafAccountsOf(const QSqlDatabase &db, const QList<VoucherLine> &l
     QSet<QString> leaves;
     if (codes.isEmpty())
         return leaves;
+    if (const CodeTables *tables = CodeCache::tables(db)) {
+        for (const QString &code : codes) {
+            if (tables->account(code).isLeaf())
+                leaves.insert(code);
+        }
+        return leaves;
+    }
     QStringList marks;
     QVariantList values;
     for (const QString &code : codes) {
@@ -256,56 +262,30 @@ VoucherLine lineFromQuery(const QSqlQuery &query)
     return line;
 }
 
-// Inserts many lines with few round trips. PostgreSQL gets multi-row inserts; SQLite, which runs
-// in the process and looks bound parameters up by position in a list, gets one prepared
-// single-row insert executed per line.
-class InsertBuffer
+// The statements inserting lines with few round trips. PostgreSQL gets multi-row inserts;
+// SQLite, which runs in the process and looks bound parameters up by position in a list, gets one
+// prepared single-row insert per line.
+QList<Sql::Statement> insertStatements(const QSqlDatabase &db, const QList<VoucherLine> &lines)
 {
-public:
-    explicit InsertBuffer(const QSqlDatabase &db)
-        : m_db(db)
-        , m_rowsPerStatement(SqlDialect::of(db).provider() == Provider::PostgreSQL ? 200 : 1)
-    {}
-    void add(const VoucherLine &line)
-    {
-        m_rows.append(VoucherRows::values(line));
-        if (m_rows.size() >= 1000)
-            flush();
-    }
-    void flush()
-    {
-        if (m_rowsPerStatement == 1) {
-            for (const QVariantList &row : std::as_const(m_rows))
-                Sql::exec(m_db, statement(1), row);
-            m_rows.clear();
-            return;
+    const qsizetype rowsPerStatement =
+        SqlDialect::of(db).provider() == Provider::PostgreSQL ? 200 : 1;
+    static const QString row =
+        QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    QList<Sql::Statement> statements;
+    for (qsizetype first = 0; first < lines.size(); first += rowsPerStatement) {
+        const qsizetype count = qMin(rowsPerStatement, lines.size() - first);
+        Sql::Statement insert;
+        QStringList rows;
+        for (qsizetype i = first; i < first + count; ++i) {
+            insert.values.append(VoucherRows::values(lines.at(i)));
+            rows.append(row);
         }
-        for (qsizetype first = 0; first < m_rows.size(); first += m_rowsPerStatement) {
-            const qsizetype count = qMin<qsizetype>(m_rowsPerStatement, m_rows.size() - first);
-            QVariantList values;
-            for (qsizetype i = first; i < first + count; ++i)
-                values.append(m_rows.at(i));
-            Sql::exec(m_db, statement(int(count)), values);
-        }
-        m_rows.clear();
+        insert.text = QStringLiteral("insert into account (%1) values %2")
+                          .arg(VoucherRows::Columns, rows.join(QLatin1Char(',')));
+        statements.append(insert);
     }
-
-private:
-    static QString statement(int rows)
-    {
-        static const QString row =
-            QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-        QStringList all;
-        for (int i = 0; i < rows; ++i)
-            all.append(row);
-        return QStringLiteral("insert into account (%1) values %2")
-            .arg(VoucherRows::Columns, all.join(QLatin1Char(',')));
-    }
-
-    QSqlDatabase m_db;
-    int m_rowsPerStatement;
-    QList<QVariantList> m_rows;
-};
+    return statements;
+}
 
 // A refusal found inside the save transaction; it rolls the transaction back.
 struct SaveRefusal
@@ -467,8 +447,11 @@ Voucher VoucherService::ini_input_pz(const QDate &editorDate, const QDate &today
     voucher.header.number = max_pzbh(0, voucher.header.date);
     voucher.header.attachments = 0;
     const VoucherKey placeholder = VoucherKey::placeholder();
-    Sql::exec(m_db, QStringLiteral("delete from account where kjnf=? and kjyf=? and pzbh=?"),
-              {placeholder.year, placeholder.month, placeholder.number});
+    if (!m_placeholderCleared) {
+        Sql::exec(m_db, QStringLiteral("delete from account where kjnf=? and kjyf=? and pzbh=?"),
+                  {placeholder.year, placeholder.month, placeholder.number});
+        m_placeholderCleared = true;
+    }
     for (int i = 0; i < BlankLinesOfNewVoucher; ++i)
         voucher.appendLine();
     voucher.mode = Voucher::Mode::New;
@@ -618,23 +601,51 @@ void VoucherService::input_save_pz(Voucher &voucher, const VoucherCheck &check) 
     }
 }
 
-// Inside the save transaction: takes the month's numbering lock, settles a new voucher's
-// number under it and re-checks what another workstation may have changed since the checks.
-int VoucherService::lockedNumber(int requested, const QDate &date) const
+// Inside the save transaction, in one exchange with the server: takes the locks of the months the
+// voucher enters and leaves, the earlier month first so that two saves moving vouchers both ways
+// cannot deadlock, then reads what another workstation may have changed since the checks. Every
+// other save into those months waits at the locks, and sees the vouchers committed before it once
+// it goes on; a closing commits under the lock too, so the period read is the one the voucher
+// lands in.
+VoucherService::Settled VoucherService::lockAndRead(const Voucher &voucher) const
 {
-    // Every other save into the month waits here, and sees the vouchers committed before it
-    // once it goes on.
-    PeriodLock::take(m_db, date.year(), date.month());
-    // max_pzbh in one statement: the month's highest number and whether `requested` is taken.
-    const QVariantList found = Sql::row(
-        m_db,
-        QStringLiteral("select max(pzbh), max(case when pzbh=? then 1 else 0 end) from account "
-                       "where kjnf=? and kjyf=?"),
-        {requested, date.year(), date.month()});
-    const bool taken = found.value(1).toInt() == 1;
-    if (requested != 0 && !taken)
-        return requested;
-    return found.value(0).isNull() ? 1 : found.value(0).toInt() + 1;
+    const QDate date = voucher.header.date;
+    const VoucherKey &loaded = voucher.loadedKey;
+    QList<std::pair<int, int>> months = {{date.year(), date.month()}};
+    if (voucher.mode != Voucher::Mode::New
+        && (loaded.year != date.year() || loaded.month != date.month()))
+        months.append({loaded.year, loaded.month});
+    std::sort(months.begin(), months.end());
+    QList<Sql::Statement> statements;
+    for (const auto &[year, month] : months)
+        statements.append(PeriodLock::statement(year, month));
+    // The month's highest number and whether the wanted one is taken, both from the index
+    // however full the month, with the period.
+    const int requested = voucher.header.number;
+    statements.append({QStringLiteral("select (select max(pzbh) from account where kjnf=? and "
+                                      "kjyf=?), (select count(*) from account where kjnf=? and "
+                                      "kjyf=? and pzbh=?), kjnf, kjyf from ztInfo"),
+                       {date.year(), date.month(), date.year(), date.month(), requested}});
+    if (voucher.mode != Voucher::Mode::New) {
+        statements.append({QStringLiteral("select max(fhbz)+max(jzbz), count(*) from account "
+                                          "where kjnf=? and kjyf=? and pzbh=?"),
+                           {loaded.year, loaded.month, loaded.number}});
+    }
+    const QList<QList<QVariantList>> answers = Sql::runTogether(m_db, statements);
+
+    const QVariantList found = answers.at(months.size()).value(0);
+    Settled settled;
+    settled.current = {found.value(2).toInt(), found.value(3).toInt()};
+    const bool taken = found.value(1).toInt() > 0;
+    settled.number = requested != 0 && !taken
+                         ? requested
+                         : (found.value(0).isNull() ? 1 : found.value(0).toInt() + 1);
+    if (voucher.mode != Voucher::Mode::New) {
+        const QVariantList stored = answers.last().value(0);
+        settled.storedFlags = stored.value(0).toInt();
+        settled.storedLines = stored.value(1).toLongLong();
+    }
+    return settled;
 }
 
 void VoucherService::writeVoucher(Voucher &voucher, const VoucherCheck &check) const
@@ -646,91 +657,67 @@ void VoucherService::writeVoucher(Voucher &voucher, const VoucherCheck &check) c
 
 void VoucherService::writeInTransaction(Voucher &voucher, const VoucherCheck &check) const
 {
-    // A voucher moved to another month leaves its old month too: take that month's lock as well,
-    // the earlier month first, so that two saves moving vouchers both ways cannot deadlock.
     const VoucherKey &loaded = voucher.loadedKey;
     const QDate date = voucher.header.date;
-    const bool movesMonth = voucher.mode != Voucher::Mode::New
-                            && (loaded.year != date.year() || loaded.month != date.month());
-    const bool leavesEarlier =
-        std::pair(loaded.year, loaded.month) < std::pair(date.year(), date.month());
-    if (movesMonth && leavesEarlier)
-        PeriodLock::take(m_db, loaded.year, loaded.month);
-    const int settled = lockedNumber(voucher.header.number, voucher.header.date);
-    // A closing of the month commits under the lock just taken: the period read now is the one
-    // the voucher lands in, whatever the checks before the transaction saw.
-    const BooksMonth current = ReadBooksPeriods(m_db).current;
-    if (beforePeriod(date, current.year, current.month))
+    const Settled settled = lockAndRead(voucher);
+    if (beforePeriod(date, settled.current.year, settled.current.month))
         throw SaveRefusal{VoucherCheck::refuse(VoucherMessages::BeforePeriod, VoucherField::Date)};
-    if (movesMonth && !leavesEarlier)
-        PeriodLock::take(m_db, loaded.year, loaded.month);
     if (voucher.mode == Voucher::Mode::New) {
-        if (settled > 9999)
+        if (settled.number > 9999)
             throw SaveRefusal{
                 VoucherCheck::refuse(VoucherMessages::NumberUsed, VoucherField::Number)};
-        voucher.header.number = settled;
+        voucher.header.number = settled.number;
     } else {
-        const QVariantList stored = Sql::row(
-            m_db,
-            QStringLiteral("select max(fhbz)+max(jzbz), count(*) from account where kjnf=? and "
-                           "kjyf=? and pzbh=?"),
-            {loaded.year, loaded.month, loaded.number});
-        if (stored.value(0).toInt() != 0)
+        if (settled.storedFlags != 0)
             throw SaveRefusal{VoucherCheck::refuse(VoucherMessages::CannotModify)};
         // Another workstation renumbered, deleted or re-saved the voucher since it was read:
         // writing the lines read then would duplicate it or lose the other change.
         qsizetype readCount = voucher.deletedLines().size();
         for (const VoucherLine &line : voucher.lines())
             readCount += line.isStored() ? 1 : 0;
-        if (stored.value(1).toLongLong() != readCount
+        if (settled.storedLines != readCount
             || (!voucher.loadedLines.isEmpty()
                 && !SameStoredVoucher(readLines(loaded), voucher.loadedLines))) {
             throw SaveRefusal{VoucherCheck::refuse(VoucherMessages::ChangedElsewhere)};
         }
-        const VoucherKey wanted{voucher.header.date.year(), voucher.header.date.month(),
-                                voucher.header.number};
-        if (!(wanted == loaded) && settled != voucher.header.number)
+        const VoucherKey wanted{date.year(), date.month(), voucher.header.number};
+        if (!(wanted == loaded) && settled.number != voucher.header.number)
             throw SaveRefusal{
                 VoucherCheck::refuse(VoucherMessages::NumberUsed, VoucherField::Number)};
     }
     input_save_pz(voucher, check);
 
-    QList<QVariantList> removals;
+    // The writes, again in one exchange: the stored lines out, the lines in, and the cash-flow
+    // split, which belongs to the voucher and not to its number. A voucher that moves takes its
+    // split along, and a voucher never finds the split of another one under its new number.
+    QList<Sql::Statement> writes;
+    const QString removal =
+        QStringLiteral("delete from account where kjnf=? and kjyf=? and pzbh=? and pzfl=?");
+    const auto remove = [&writes, &removal](const VoucherLine &line) {
+        const auto &key = *line.storedKey;
+        writes.append({removal, {key[0], key[1], key[2], key[3]}});
+    };
     for (const VoucherLine &line : voucher.deletedLines())
-        removals.append({(*line.storedKey)[0], (*line.storedKey)[1], (*line.storedKey)[2],
-                         (*line.storedKey)[3]});
+        remove(line);
     for (const VoucherLine &line : voucher.lines()) {
         if (line.isStored())
-            removals.append({(*line.storedKey)[0], (*line.storedKey)[1], (*line.storedKey)[2],
-                             (*line.storedKey)[3]});
+            remove(line);
     }
-    if (!removals.isEmpty()) {
-        Sql::execBatch(m_db,
-                       QStringLiteral("delete from account where kjnf=? and kjyf=? and pzbh=? "
-                                      "and pzfl=?"),
-                       removals);
-    }
-    InsertBuffer inserts(m_db);
-    for (const VoucherLine &line : voucher.lines())
-        inserts.add(line);
-    inserts.flush();
-
-    // The cash-flow split belongs to the voucher, not to its number: a voucher that moves takes
-    // its split along, and a voucher never finds the split of another one under its new number.
+    writes.append(insertStatements(m_db, voucher.lines()));
     const VoucherKey saved{date.year(), date.month(), voucher.header.number};
     const bool moved = voucher.mode != Voucher::Mode::New && !(saved == loaded);
     if (voucher.mode == Voucher::Mode::New || moved) {
-        Sql::exec(m_db,
-                  QStringLiteral("delete from xjll_workSheet where kjnf=? and kjyf=? and pzbh=?"),
-                  {saved.year, saved.month, saved.number});
+        writes.append(
+            {QStringLiteral("delete from xjll_workSheet where kjnf=? and kjyf=? and pzbh=?"),
+             {saved.year, saved.month, saved.number}});
     }
     if (moved) {
-        Sql::exec(
-            m_db,
-            QStringLiteral("update xjll_workSheet set kjnf=?, kjyf=?, pzbh=? where kjnf=? "
-                           "and kjyf=? and pzbh=?"),
-            {saved.year, saved.month, saved.number, loaded.year, loaded.month, loaded.number});
+        writes.append(
+            {QStringLiteral("update xjll_workSheet set kjnf=?, kjyf=?, pzbh=? where "
+                            "kjnf=? and kjyf=? and pzbh=?"),
+             {saved.year, saved.month, saved.number, loaded.year, loaded.month, loaded.number}});
     }
+    Sql::runTogether(m_db, writes);
 }
 
 // The steps of a save before the database is touched: right, maker, blank lines and checks.

@@ -2,6 +2,7 @@
 
 #include "core/common/result.h"
 #include "core/masterdata/accountlookup.h"
+#include "core/period/currentperiod.h"
 #include "core/voucher/voucher.h"
 
 #include <QHash>
@@ -96,7 +97,7 @@ public:
     // The lines of a voucher in pzfl order, as unchanged stored lines, with kmmc/bmmc/xmmc empty.
     QList<VoucherLine> readLines(const VoucherKey &key) const;
     // A new voucher (entry mode 1): proposed date and number, 0 attachments, 10 blank lines.
-    // Lines left under the placeholder identity are deleted first.
+    // The service's first new voucher deletes lines left under the placeholder identity.
     Voucher ini_input_pz(const QDate &editorDate, const QDate &today = QDate::currentDate()) const;
     // A stored voucher (entry mode 2) with header, flags and signatures from its first line; no
     // lines when the voucher does not exist.
@@ -156,10 +157,20 @@ private:
     VoucherCheck validate(const Voucher &voucher, const VoucherAsk &ask,
                           VoucherCheckCache *cache) const;
     void finishSave(Voucher &voucher) const;
-    int lockedNumber(int requested, const QDate &date) const;
+    // What the save transaction found under its locks.
+    struct Settled
+    {
+        int number = 0;      // the voucher's number in its month
+        BooksMonth current;  // the current period
+        int storedFlags = 0; // a stored voucher's reviewed + posted flags
+        qint64 storedLines = 0;
+    };
+    Settled lockAndRead(const Voucher &voucher) const;
 
     QSqlDatabase m_db;
     VoucherSession m_session;
+    // Lines under the placeholder identity are cleared once per service, at its first new voucher.
+    mutable bool m_placeholderCleared = false;
 };
 
 // The line checks of a save on any set of account lines, with the same messages, and the
