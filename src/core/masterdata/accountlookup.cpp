@@ -9,11 +9,6 @@
 
 namespace {
 
-bool extends(const QString &next, const QString &code)
-{
-    return next.size() > code.size() && next.startsWith(code);
-}
-
 // Whether another code of the table extends `code`. Codes that start with a code sort right
 // after it, before any code that does not, so the smallest code above it answers the question
 // through the index instead of a scan of the table.
@@ -24,7 +19,7 @@ bool hasSubCodes(const QSqlDatabase &db, const QString &table, const QString &co
         Sql::scalar(db, QStringLiteral("select min(%1) from %2 where %1 > ?").arg(column, table),
                     {code})
             .toString();
-    return extends(next, code);
+    return extendsCode(next, code);
 }
 
 void copyToContext(const CodeLookup &account)
@@ -50,26 +45,18 @@ CodeLookup findAccount(const QSqlDatabase &db, const QString &code)
 {
     if (const CodeTables *codes = CodeCache::tables(db))
         return codes->account(code);
-    CodeLookup result;
     // One statement finds the row and the code that follows it (see hasSubCodes).
     const QVariantList row =
         Sql::row(db,
-                 QStringLiteral("select itemmc, zl, jhd, bmhs, xmhs, wbhs, wbmc, kmjc, "
-                                "(select min(itembm) from iteminfo where itembm > ?) "
-                                "as nextcode from iteminfo where itembm = ?"),
+                 QStringLiteral("select %1, (select min(itembm) from iteminfo where itembm > ?) "
+                                "as nextcode from iteminfo where itembm = ?")
+                     .arg(AccountLookupColumns),
                  {code, code});
     if (row.isEmpty())
-        return result;
-    const auto byte = [&row](int column) { return quint8(row.at(column).toInt()); };
-    result.name = row.at(0).toString();
-    result.category = byte(1);
-    result.direction = byte(2);
-    result.deptFlag = byte(3);
-    result.projFlag = byte(4);
-    result.fxFlag = byte(5);
-    result.currency = row.at(6).toString();
-    result.level = byte(7);
-    result.kind = extends(row.at(8).toString(), code) ? CodeLookup::HasSubCodes : CodeLookup::Leaf;
+        return {};
+    CodeLookup result = accountFromColumns(row, 0);
+    result.kind =
+        extendsCode(row.at(8).toString(), code) ? CodeLookup::HasSubCodes : CodeLookup::Leaf;
     return result;
 }
 

@@ -1,29 +1,10 @@
 #include "core/masterdata/chartcache.h"
 
 #include "core/context/appcontext.h"
-#include "core/db/sql.h"
-
-#include <QSqlQuery>
 
 void ChartCache::open(const QSqlDatabase &db)
 {
-    QHash<QString, CodeLookup> accounts;
-    QSqlQuery rows =
-        Sql::exec(db, QStringLiteral("select itembm, itemmc, zl, jhd, bmhs, xmhs, wbhs, "
-                                     "wbmc, kmjc from iteminfo order by itembm"));
-    while (rows.next()) {
-        CodeLookup account;
-        account.name = rows.value(1).toString();
-        account.category = quint8(rows.value(2).toInt());
-        account.direction = quint8(rows.value(3).toInt());
-        account.deptFlag = quint8(rows.value(4).toInt());
-        account.projFlag = quint8(rows.value(5).toInt());
-        account.fxFlag = quint8(rows.value(6).toInt());
-        account.currency = rows.value(7).toString();
-        account.level = quint8(rows.value(8).toInt());
-        accounts.insert(rows.value(0).toString(), account);
-    }
-    m_accounts = std::move(accounts);
+    m_accounts = readChartAccounts(db);
     m_open = true;
 }
 

@@ -44,30 +44,14 @@ void classify(QHash<QString, CodeLookup> &codes)
     std::sort(sorted.begin(), sorted.end());
     for (qsizetype i = 0; i < sorted.size(); ++i) {
         const QString &code = sorted.at(i);
-        const bool extended = i + 1 < sorted.size() && sorted.at(i + 1).size() > code.size()
-                              && sorted.at(i + 1).startsWith(code);
+        const bool extended = i + 1 < sorted.size() && extendsCode(sorted.at(i + 1), code);
         codes[code].kind = extended ? CodeLookup::HasSubCodes : CodeLookup::Leaf;
     }
 }
 
 QHash<QString, CodeLookup> readAccounts(const QSqlDatabase &db)
 {
-    QHash<QString, CodeLookup> accounts;
-    QSqlQuery rows = Sql::exec(db, QStringLiteral("select itembm, itemmc, zl, jhd, bmhs, xmhs, "
-                                                  "wbhs, wbmc, kmjc from iteminfo"));
-    while (rows.next()) {
-        CodeLookup account;
-        const auto byte = [&rows](int column) { return quint8(rows.value(column).toInt()); };
-        account.name = rows.value(1).toString();
-        account.category = byte(2);
-        account.direction = byte(3);
-        account.deptFlag = byte(4);
-        account.projFlag = byte(5);
-        account.fxFlag = byte(6);
-        account.currency = rows.value(7).toString();
-        account.level = byte(8);
-        accounts.insert(rows.value(0).toString(), account);
-    }
+    QHash<QString, CodeLookup> accounts = readChartAccounts(db);
     classify(accounts);
     return accounts;
 }

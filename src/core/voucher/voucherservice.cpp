@@ -45,8 +45,7 @@ QSet<QString> leafAccounts(const QSqlDatabase &db)
     QSet<QString> leaves;
     for (qsizetype i = 0; i < codes.size(); ++i) {
         const QString &code = codes.at(i);
-        const bool extended = i + 1 < codes.size() && codes.at(i + 1).size() > code.size()
-                              && codes.at(i + 1).startsWith(code);
+        const bool extended = i + 1 < codes.size() && extendsCode(codes.at(i + 1), code);
         if (!extended)
             leaves.insert(code);
     }
@@ -88,7 +87,7 @@ QSet<QString> leafAccountsOf(const QSqlDatabase &db, const QList<VoucherLine> &l
     for (const QVariantList &row : found) {
         const QString code = row.at(0).toString();
         const QString next = row.at(1).toString();
-        if (!(next.size() > code.size() && next.startsWith(code)))
+        if (!extendsCode(next, code))
             leaves.insert(code);
     }
     return leaves;
