@@ -863,6 +863,59 @@ TEST_F(VoucherTest, LineToolsAndTotals)
     EXPECT_EQ(voucher.debitTotal(), voucher.creditTotal());
 }
 
+// The list of a month: header columns from each voucher's first line, count and totals over
+// all of its lines, even where the lines disagree (books converted from elsewhere).
+TEST_F(VoucherTest, TheMonthListReadsEachFirstLineAndTotalsAllLines)
+{
+    save(QDate(2024, 5, 10), {{QStringLiteral("a"), Cash, "100.10", "0"},
+                              {QStringLiteral("b"), Bank, "0.20", "0"},
+                              {QStringLiteral("c"), Receivable, "0", "100.30"}});
+    save(QDate(2024, 5, 26), SimpleRows);
+    save(QDate(2024, 6, 1), SimpleRows);
+    Sql::exec(db(),
+              QStringLiteral("update account set fjs=9, zd='李四', fhbz=1, rq=? where "
+                             "kjyf=5 and pzbh=1 and pzfl>1"),
+              {Sql::dateValue(QDate(2024, 5, 31))});
+    Sql::exec(db(), QStringLiteral("update account set fjs=4, fh='王五', jzbz=1, pzly='GZ' where "
+                                   "kjyf=5 and pzbh=2 and pzfl=2"));
+    Sql::exec(db(), QStringLiteral("delete from account where kjyf=5 and pzbh=2 and pzfl=1"));
+
+    const QList<VoucherSummary> list = service().monthList(2024, 5);
+    ASSERT_EQ(list.size(), 2);
+    struct Expected
+    {
+        int number;
+        QDate date;
+        int attachments, lines;
+        const char *debit, *credit;
+        QString maker, reviewer;
+        int reviewed, posted;
+        QString origin;
+    };
+    const Expected expected[] = {
+        {1, QDate(2024, 5, 10), 0, 3, "100.30", "100.30", QStringLiteral("张三"), {}, 0, 0, {}},
+        {2, QDate(2024, 5, 26), 4, 1, "0", "100", QStringLiteral("张三"), QStringLiteral("王五"), 0,
+         1, QStringLiteral("GZ")},
+    };
+    for (int i = 0; i < 2; ++i) {
+        const VoucherSummary &v = list.at(i);
+        const Expected &e = expected[i];
+        SCOPED_TRACE(e.number);
+        EXPECT_EQ(v.number, e.number);
+        EXPECT_EQ(v.date, e.date);
+        EXPECT_EQ(v.attachments, e.attachments);
+        EXPECT_EQ(v.lineCount, e.lines);
+        EXPECT_EQ(v.debitTotal, m(e.debit));
+        EXPECT_EQ(v.creditTotal, m(e.credit));
+        EXPECT_EQ(v.maker, e.maker);
+        EXPECT_EQ(v.reviewer, e.reviewer);
+        EXPECT_EQ(v.reviewed, e.reviewed);
+        EXPECT_EQ(v.posted, e.posted);
+        EXPECT_EQ(v.origin, e.origin);
+    }
+    EXPECT_TRUE(service().monthList(2024, 7).isEmpty());
+}
+
 TEST_F(VoucherTest, ListsShowTheLevelOneNameBeforeSubAccounts)
 {
     VoucherLists lists;

@@ -91,6 +91,36 @@ QString PostgresDialect::asciiLowerCase(const QString &expression) const
         .arg(expression);
 }
 
+QString PostgresDialect::dayOf(const QString &column) const
+{
+    return QStringLiteral("cast(%1 as date)").arg(column);
+}
+
+Sql::Statement PostgresDialect::firstRowOfGroups(const FirstRowOfGroups &query) const
+{
+    // The groups' aggregates joined to their first rows: both sides read the matching rows once
+    // through the same index, where a window over the rows would sort them all.
+    QStringList columns;
+    for (qsizetype i = 0; i < query.columns.size(); ++i)
+        columns << QStringLiteral("%1 as c%2").arg(query.columns.at(i)).arg(i);
+    QStringList aggregates;
+    for (qsizetype i = 0; i < query.aggregates.size(); ++i)
+        aggregates << QStringLiteral("%1 as a%2").arg(query.aggregates.at(i)).arg(i);
+    QStringList picked;
+    for (qsizetype i = 0; i < query.columns.size(); ++i)
+        picked << QStringLiteral("r.c%1").arg(i);
+    for (qsizetype i = 0; i < query.aggregates.size(); ++i)
+        picked << QStringLiteral("g.a%1").arg(i);
+    const QString text =
+        QStringLiteral("select r.k, %1 from (select %2 as k, %3 as f, %4 from %5 where %6) r join "
+                       "(select %2 as k, min(%3) as f, %7 from %5 where %6 group by %2) g on "
+                       "r.k=g.k and r.f=g.f order by r.k")
+            .arg(picked.join(QLatin1Char(',')), query.key, query.first,
+                 columns.join(QLatin1Char(',')), query.table, query.filter,
+                 aggregates.join(QLatin1Char(',')));
+    return {text, query.values + query.values};
+}
+
 QString PostgresDialect::beginTransaction() const
 {
     return QStringLiteral("BEGIN");

@@ -255,6 +255,8 @@ QDate dateOf(const QVariant &value)
         return {};
     // Reading the date part of the text is much cheaper than parsing a date-time, and the lists
     // of a month or a year hold many lines.
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate();
     if (value.typeId() == QMetaType::QString) {
         const QString text = value.toString();
         if (text.size() >= 10)

@@ -43,6 +43,27 @@ public:
     // A text expression with the ASCII letters A..Z turned into a..z and every other character
     // kept, so that a text search ignores the case of Latin letters alike on both backends.
     virtual QString asciiLowerCase(const QString &expression) const = 0;
+    // A date-time column as its day. The drivers hand a date over several times faster than a
+    // date-time, which counts in lists of thousands of rows.
+    virtual QString dayOf(const QString &column) const = 0;
+
+    // A list of groups: the rows of `table` matching `filter` (its placeholders bound to
+    // `values`), grouped by `key`; of each group the `columns` of its row with the least `first`,
+    // and `aggregates` over all of its rows (neither min() nor max(): SQLite picks the row).
+    struct FirstRowOfGroups
+    {
+        QString table;
+        QString filter;
+        QVariantList values;
+        QString key;
+        QString first;
+        QStringList columns;
+        QStringList aggregates;
+    };
+    // One statement giving a row per group in the key's order: the key, the columns, the
+    // aggregates, then possibly more.
+    virtual Sql::Statement firstRowOfGroups(const FirstRowOfGroups &query) const = 0;
+
     // The statement that opens a write transaction.
     virtual QString beginTransaction() const = 0;
     // What kind of failure an error of this backend is: lock waits, serialization failures,

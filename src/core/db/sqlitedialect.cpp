@@ -65,6 +65,23 @@ QString SqliteDialect::asciiLowerCase(const QString &expression) const
     return QStringLiteral("lower(%1)").arg(expression);
 }
 
+QString SqliteDialect::dayOf(const QString &column) const
+{
+    // Date-times are stored as ISO texts, which Sql::dateOf reads without parsing a time.
+    return column;
+}
+
+Sql::Statement SqliteDialect::firstRowOfGroups(const FirstRowOfGroups &query) const
+{
+    // With a single min() in a grouped query SQLite takes the other bare columns from the row
+    // holding that minimum: one pass over the rows, in the index's order.
+    return {QStringLiteral("select %1, %2, %3, min(%4) from %5 where %6 group by %1 order by %1")
+                .arg(query.key, query.columns.join(QLatin1Char(',')),
+                     query.aggregates.join(QLatin1Char(',')), query.first, query.table,
+                     query.filter),
+            query.values};
+}
+
 QString SqliteDialect::beginTransaction() const
 {
     // Take the write lock at once, so that two writers queue on the busy timeout instead of

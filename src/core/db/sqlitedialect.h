@@ -15,6 +15,8 @@ public:
     QString cents(const QString &column) const override;
     QString addCents(const QString &column, const QString &cents) const override;
     QString asciiLowerCase(const QString &expression) const override;
+    QString dayOf(const QString &column) const override;
+    Sql::Statement firstRowOfGroups(const FirstRowOfGroups &query) const override;
     QString beginTransaction() const override;
     DbError::Kind errorKind(const QSqlError &error) const override;
     std::unique_ptr<BulkInsert> bulkInsert(const QSqlDatabase &db, const QString &table,

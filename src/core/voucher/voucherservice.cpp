@@ -806,32 +806,35 @@ QList<int> VoucherService::numbersOf(int year, int month) const
 
 QList<VoucherSummary> VoucherService::monthList(int year, int month) const
 {
+    // The header columns come from each voucher's first line, the count and totals from all.
     const SqlDialect &dialect = SqlDialect::of(m_db);
-    QSqlQuery query = Sql::exec(
-        m_db,
-        QStringLiteral("select a.pzbh, a.rq, a.fjs, t.n, t.debit, t.credit, a.zd, a.fh, a.jz, "
-                       "a.fhbz, a.jzbz, a.pzly from account a join (select pzbh, min(pzfl) as "
-                       "first, count(*) as n, %1 as debit, %2 as credit from account where "
-                       "kjnf=? and kjyf=? group by pzbh) t on a.pzbh=t.pzbh and a.pzfl=t.first "
-                       "where a.kjnf=? and a.kjyf=? order by a.pzbh")
-            .arg(dialect.sumCents(QStringLiteral("jfje")),
-                 dialect.sumCents(QStringLiteral("dfje"))),
-        {year, month, year, month});
+    const Sql::Statement statement = dialect.firstRowOfGroups(
+        {QStringLiteral("account"),
+         QStringLiteral("kjnf=? and kjyf=?"),
+         {year, month},
+         QStringLiteral("pzbh"),
+         QStringLiteral("pzfl"),
+         {dialect.dayOf(QStringLiteral("rq")), QStringLiteral("fjs"), QStringLiteral("zd"),
+          QStringLiteral("fh"), QStringLiteral("jz"), QStringLiteral("fhbz"),
+          QStringLiteral("jzbz"), QStringLiteral("pzly")},
+         {QStringLiteral("count(*)"), dialect.sumCents(QStringLiteral("jfje")),
+          dialect.sumCents(QStringLiteral("dfje"))}});
+    QSqlQuery query = Sql::exec(m_db, statement.text, statement.values);
     QList<VoucherSummary> list;
     while (query.next()) {
         VoucherSummary voucher;
         voucher.number = query.value(0).toInt();
         voucher.date = Sql::dateOf(query.value(1));
         voucher.attachments = query.value(2).toInt();
-        voucher.lineCount = query.value(3).toInt();
-        voucher.debitTotal = Money::fromCents(query.value(4).toLongLong());
-        voucher.creditTotal = Money::fromCents(query.value(5).toLongLong());
-        voucher.maker = query.value(6).toString();
-        voucher.reviewer = query.value(7).toString();
-        voucher.poster = query.value(8).toString();
-        voucher.reviewed = query.value(9).toInt();
-        voucher.posted = query.value(10).toInt();
-        voucher.origin = query.value(11).toString();
+        voucher.maker = query.value(3).toString();
+        voucher.reviewer = query.value(4).toString();
+        voucher.poster = query.value(5).toString();
+        voucher.reviewed = query.value(6).toInt();
+        voucher.posted = query.value(7).toInt();
+        voucher.origin = query.value(8).toString();
+        voucher.lineCount = query.value(9).toInt();
+        voucher.debitTotal = Money::fromCents(query.value(10).toLongLong());
+        voucher.creditTotal = Money::fromCents(query.value(11).toLongLong());
         list.append(voucher);
     }
     return list;
