@@ -184,6 +184,11 @@ TEST_F(VoucherTest, DatesStayTheDayEnteredWhateverTheZones)
     EXPECT_EQ(stored[0][2].toString().left(10), QStringLiteral("2024-06-01"));
     EXPECT_EQ(service().ini_modified_pz({2024, 6, number}).header.date, first);
     EXPECT_EQ(service().readLines({2024, 6, number}).value(1).rq, first);
+
+    // Where the clocks skip midnight, the day is still stored, as its midnight.
+    const WorkstationZone saoPaulo("America/Sao_Paulo");
+    EXPECT_EQ(Sql::dateValue(QDate(2018, 11, 4)).toString(),
+              QStringLiteral("2018-11-04T00:00:00.000"));
 }
 
 // A line's department and project are only codes the pickers could have offered, and only on

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <iterator>
 
 std::optional<Money> Money::parse(QStringView text)
 {
@@ -95,22 +96,28 @@ QVariant Money::toSqlValue() const
 
 QString Money::format(bool group, bool trimDecimals) const
 {
-    const qint64 magnitude = m_cents < 0 ? -m_cents : m_cents;
-    QString whole = QString::number(magnitude / 100);
-    if (group) {
-        for (int i = whole.size() - 3; i > 0; i -= 3)
-            whole.insert(i, u',');
+    // Imports and lists format amounts by the million: the text is built in place, from the
+    // last digit backwards.
+    char16_t text[32];
+    qsizetype at = std::size(text);
+    quint64 magnitude = m_cents < 0 ? 0 - quint64(m_cents) : quint64(m_cents);
+    const int fraction = int(magnitude % 100);
+    magnitude /= 100;
+    if (!trimDecimals || fraction != 0) {
+        if (!trimDecimals || fraction % 10 != 0)
+            text[--at] = char16_t(u'0' + fraction % 10);
+        text[--at] = char16_t(u'0' + fraction / 10);
+        text[--at] = u'.';
     }
-    QString decimals = QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
-    if (trimDecimals) {
-        while (decimals.endsWith(u'0'))
-            decimals.chop(1);
+    for (int digits = 0; digits == 0 || magnitude != 0; ++digits) {
+        if (group && digits > 0 && digits % 3 == 0)
+            text[--at] = u',';
+        text[--at] = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
     }
-    QString result = m_cents < 0 ? QStringLiteral("-") : QString();
-    result += whole;
-    if (!decimals.isEmpty())
-        result += u'.' + decimals;
-    return result;
+    if (m_cents < 0)
+        text[--at] = u'-';
+    return QString(reinterpret_cast<const QChar *>(text + at), std::size(text) - at);
 }
 
 QString Money::toPlain() const

@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -246,7 +247,22 @@ QVariant dateTimeValue(const QDateTime &when)
 
 QVariant dateValue(const QDate &date)
 {
-    return date.isValid() ? dateTimeValue(QDateTime(date, QTime(0, 0))) : QVariant();
+    if (!date.isValid())
+        return QVariant();
+    if (date.year() < 1 || date.year() > 9999)
+        return dateTimeValue(QDateTime(date, QTime(0, 0)));
+    // The day's midnight in the text dateTimeValue writes, built without a date-time: every
+    // voucher line stores one, and a local date-time asks the time zone each time (where the
+    // clocks skip midnight it would not even be midnight).
+    char16_t text[] = u"0000-00-00T00:00:00.000";
+    const auto put = [&text](int at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            text[at + i] = char16_t(u'0' + value % 10);
+    };
+    put(0, date.year(), 4);
+    put(5, date.month(), 2);
+    put(8, date.day(), 2);
+    return QString(reinterpret_cast<const QChar *>(text), std::size(text) - 1);
 }
 
 QDate dateOf(const QVariant &value)

@@ -25,6 +25,7 @@ class SqliteBulkInsert : public BulkInsert
 public:
     SqliteBulkInsert(const QSqlDatabase &db, const QString &table, const QStringList &columns)
         : m_db(nativeHandle(db))
+        , m_texts(columns.size())
         , m_statement(QStringLiteral("insert into %1 (%2) values (%3)")
                           .arg(table, columns.join(u','),
                                QStringList(columns.size(), QStringLiteral("?")).join(u',')))
@@ -65,10 +66,12 @@ private:
                 bound = sqlite3_bind_double(m_insert, index, value.toDouble());
                 break;
             default: {
-                // Text as the Qt driver binds it: UTF-16, copied by SQLite.
-                const QString text = value.toString();
-                bound = sqlite3_bind_text16(m_insert, index, text.utf16(),
-                                            int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+                // Text in the database's own encoding, kept here until the column is bound
+                // again: SQLite neither copies nor converts it.
+                QByteArray &text = m_texts[index - 1];
+                text = value.toString().toUtf8();
+                bound = sqlite3_bind_text(m_insert, index, text.constData(), int(text.size()),
+                                          SQLITE_STATIC);
             }
             }
         }
@@ -87,6 +90,7 @@ private:
     }
 
     sqlite3 *m_db;
+    QList<QByteArray> m_texts; // one per column, bound as they are
     sqlite3_stmt *m_insert = nullptr;
     QString m_statement;
 };
