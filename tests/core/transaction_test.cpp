@@ -156,3 +156,66 @@ TEST(Transaction, StatementsRunTogetherInOrderAndStopAtTheFirstFailure)
         Sql::scalar(db, QStringLiteral("select count(*) from ztInfo where kjnf=?"), {2011}).toInt(),
         1);
 }
+
+// A transaction may start with its first statements and commit with its last; whatever fails on
+// the way, in the first exchange, in between or in the last, leaves nothing behind.
+TEST(Transaction, StartsWithItsFirstStatementsAndCommitsWithItsLast)
+{
+    TestBooks books;
+    auto conn = books.open(books.createSet().code);
+    const QSqlDatabase db = conn->db();
+    const Sql::Statement setYear2005 = {QStringLiteral("update ztInfo set kjnf=?"), {2005}};
+    const Sql::Statement failing = {QStringLiteral("update no_such_table set x=?"), {1}};
+    using Start = Transaction::Start;
+    {
+        Transaction transaction(db, Start::WithFirstStatements);
+        EXPECT_EQ(Transaction::depth(db), 1);
+        const auto answers = transaction.begin(
+            {setYear2005, {QStringLiteral("select kjnf from ztInfo where kjnf=?"), {2005}}});
+        ASSERT_EQ(answers.size(), 2);
+        EXPECT_EQ(answers.at(1).value(0).value(0).toInt(), 2005);
+    } // no commit
+    EXPECT_EQ(headerYear(db), 1900);
+
+    // A failure in the first exchange, in the work between, in the last exchange.
+    for (int where = 0; where < 3; ++where) {
+        SCOPED_TRACE(where);
+        try {
+            Transaction transaction(db, Start::WithFirstStatements);
+            transaction.begin(where == 0 ? QList<Sql::Statement>{setYear2005, failing}
+                                         : QList<Sql::Statement>{setYear2005});
+            if (where == 1)
+                Sql::exec(db, failing.text, failing.values);
+            transaction.commitWith({failing});
+            ADD_FAILURE() << "the failing statement did not throw";
+        } catch (const DbError &) {
+        }
+        EXPECT_EQ(Transaction::depth(db), 0);
+        EXPECT_EQ(headerYear(db), 1900);
+    }
+
+    // A guard opened before the first statements: the outer start goes ahead of it.
+    {
+        Transaction outer(db, Start::WithFirstStatements);
+        {
+            Transaction inner(db);
+            Sql::exec(db, QStringLiteral("update ztInfo set kjnf=2006"));
+            inner.commit();
+        }
+        EXPECT_TRUE(outer.begin({setYear2005}).value(0).isEmpty());
+    } // no commit
+    EXPECT_EQ(headerYear(db), 1900);
+
+    // Started and committed with no statement in between, or only with the last ones.
+    {
+        Transaction transaction(db, Start::WithFirstStatements);
+        transaction.commitWith({setYear2005});
+    }
+    EXPECT_EQ(headerYear(db), 2005);
+    {
+        Transaction transaction(db, Start::WithFirstStatements);
+        transaction.begin({});
+        transaction.commit();
+    }
+    EXPECT_EQ(Transaction::depth(db), 0);
+}

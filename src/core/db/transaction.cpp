@@ -4,6 +4,7 @@
 #include "core/db/sqldialect.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 
 namespace {
@@ -11,6 +12,8 @@ namespace {
 // Guards open per connection name. A Qt connection belongs to the thread that made it, so the
 // count is kept per thread.
 thread_local QHash<QString, int> openGuards;
+// Connections whose outermost guard sends its start with its first statements, not yet sent.
+thread_local QSet<QString> waitingStarts;
 
 } // namespace
 
@@ -19,14 +22,49 @@ int Transaction::depth(const QSqlDatabase &db)
     return openGuards.value(db.connectionName());
 }
 
-Transaction::Transaction(const QSqlDatabase &db)
+Transaction::Transaction(const QSqlDatabase &db, Start start)
     : m_db(db)
 {
     m_level = depth(m_db);
-    Sql::exec(m_db, m_level == 0 ? SqlDialect::of(m_db).beginTransaction()
-                                 : QStringLiteral("SAVEPOINT ") + savepoint());
-    ++openGuards[m_db.connectionName()];
+    const QString name = m_db.connectionName();
+    // A guard inside one still waiting to start: the outer start goes first, alone.
+    if (m_level > 0 && waitingStarts.remove(name))
+        Sql::exec(m_db, SqlDialect::of(m_db).beginTransaction());
+    if (m_level == 0 && start == Start::WithFirstStatements)
+        waitingStarts.insert(name);
+    else
+        Sql::exec(m_db, startStatement());
+    ++openGuards[name];
     m_open = true;
+}
+
+QString Transaction::startStatement() const
+{
+    return m_level == 0 ? SqlDialect::of(m_db).beginTransaction()
+                        : QStringLiteral("SAVEPOINT ") + savepoint();
+}
+
+bool Transaction::takeWaitingStart()
+{
+    return m_level == 0 && waitingStarts.remove(m_db.connectionName());
+}
+
+bool Transaction::startWith(QList<Sql::Statement> &statements)
+{
+    if (!takeWaitingStart())
+        return false;
+    statements.prepend({startStatement(), {}});
+    return true;
+}
+
+QList<QList<QVariantList>> Transaction::begin(const QList<Sql::Statement> &statements)
+{
+    QList<Sql::Statement> all = statements;
+    const bool starting = startWith(all);
+    QList<QList<QVariantList>> rows = Sql::runTogether(m_db, all);
+    if (starting)
+        rows.removeFirst();
+    return rows;
 }
 
 Transaction::~Transaction()
@@ -51,7 +89,10 @@ void Transaction::close()
 
 void Transaction::rollback()
 {
+    const bool started = !takeWaitingStart();
     close();
+    if (!started)
+        return;
     // Errors are not thrown from here: this runs while an exception may be unwinding.
     if (m_level == 0) {
         QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
@@ -63,9 +104,22 @@ void Transaction::rollback()
 
 void Transaction::commit()
 {
+    commitWith({});
+}
+
+void Transaction::commitWith(const QList<Sql::Statement> &statements)
+{
+    const QString end = m_level == 0 ? QStringLiteral("COMMIT")
+                                     : QStringLiteral("RELEASE SAVEPOINT ") + savepoint();
     try {
-        Sql::exec(m_db, m_level == 0 ? QStringLiteral("COMMIT")
-                                     : QStringLiteral("RELEASE SAVEPOINT ") + savepoint());
+        QList<Sql::Statement> all = statements;
+        startWith(all);
+        if (all.isEmpty()) {
+            Sql::exec(m_db, end);
+        } else {
+            all.append({end, {}});
+            Sql::runTogether(m_db, all);
+        }
         close();
     } catch (...) {
         rollback();

@@ -606,7 +606,8 @@ void VoucherService::input_save_pz(Voucher &voucher, const VoucherCheck &check) 
 // other save into those months waits at the locks, and sees the vouchers committed before it once
 // it goes on; a closing commits under the lock too, so the period read is the one the voucher
 // lands in.
-VoucherService::Settled VoucherService::lockAndRead(const Voucher &voucher) const
+VoucherService::Settled VoucherService::lockAndRead(const Voucher &voucher,
+                                                    Transaction &transaction) const
 {
     const QDate date = voucher.header.date;
     const VoucherKey &loaded = voucher.loadedKey;
@@ -630,7 +631,7 @@ VoucherService::Settled VoucherService::lockAndRead(const Voucher &voucher) cons
                                           "where kjnf=? and kjyf=? and pzbh=?"),
                            {loaded.year, loaded.month, loaded.number}});
     }
-    const QList<QList<QVariantList>> answers = Sql::runTogether(m_db, statements);
+    const QList<QList<QVariantList>> answers = transaction.begin(statements);
 
     const QVariantList found = answers.at(months.size()).value(0);
     Settled settled;
@@ -647,18 +648,20 @@ VoucherService::Settled VoucherService::lockAndRead(const Voucher &voucher) cons
     return settled;
 }
 
+// The transaction starts with the locks and reads and commits with the writes: two exchanges
+// with the server where it allows.
 void VoucherService::writeVoucher(Voucher &voucher, const VoucherCheck &check) const
 {
-    Transaction transaction(m_db);
-    writeInTransaction(voucher, check);
-    transaction.commit();
+    Transaction transaction(m_db, Transaction::Start::WithFirstStatements);
+    transaction.commitWith(settleAndWrite(voucher, check, transaction));
 }
 
-void VoucherService::writeInTransaction(Voucher &voucher, const VoucherCheck &check) const
+QList<Sql::Statement> VoucherService::settleAndWrite(Voucher &voucher, const VoucherCheck &check,
+                                                     Transaction &transaction) const
 {
     const VoucherKey &loaded = voucher.loadedKey;
     const QDate date = voucher.header.date;
-    const Settled settled = lockAndRead(voucher);
+    const Settled settled = lockAndRead(voucher, transaction);
     if (beforePeriod(date, settled.current.year, settled.current.month))
         throw SaveRefusal{VoucherCheck::refuse(VoucherMessages::BeforePeriod, VoucherField::Date)};
     if (voucher.mode == Voucher::Mode::New) {
@@ -686,9 +689,9 @@ void VoucherService::writeInTransaction(Voucher &voucher, const VoucherCheck &ch
     }
     input_save_pz(voucher, check);
 
-    // The writes, again in one exchange: the stored lines out, the lines in, and the cash-flow
-    // split, which belongs to the voucher and not to its number. A voucher that moves takes its
-    // split along, and a voucher never finds the split of another one under its new number.
+    // The writes: the stored lines out, the lines in, and the cash-flow split, which belongs to
+    // the voucher and not to its number. A voucher that moves takes its split along, and a
+    // voucher never finds the split of another one under its new number.
     QList<Sql::Statement> writes;
     const QString removal =
         QStringLiteral("delete from account where kjnf=? and kjyf=? and pzbh=? and pzfl=?");
@@ -716,7 +719,7 @@ void VoucherService::writeInTransaction(Voucher &voucher, const VoucherCheck &ch
                             "kjnf=? and kjyf=? and pzbh=?"),
              {saved.year, saved.month, saved.number, loaded.year, loaded.month, loaded.number}});
     }
-    Sql::runTogether(m_db, writes);
+    return writes;
 }
 
 // The steps of a save before the database is touched: right, maker, blank lines and checks.

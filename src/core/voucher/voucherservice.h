@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/common/result.h"
+#include "core/db/sqlstatement.h"
 #include "core/masterdata/accountlookup.h"
 #include "core/period/currentperiod.h"
 #include "core/voucher/voucher.h"
@@ -12,6 +13,7 @@
 #include <functional>
 
 struct OpenBooks;
+class Transaction;
 
 // The operator and period a voucher is entered under; the screen and the command line fill it
 // from AppContext after login.
@@ -151,7 +153,9 @@ private:
     // The leaf accounts of the whole chart.
     static QSet<QString> chartLeaves(const QSqlDatabase &db);
     void writeVoucher(Voucher &voucher, const VoucherCheck &check) const;
-    void writeInTransaction(Voucher &voucher, const VoucherCheck &check) const;
+    // Settles the voucher under its month's lock; the statements that write it.
+    QList<Sql::Statement> settleAndWrite(Voucher &voucher, const VoucherCheck &check,
+                                         Transaction &transaction) const;
     VoucherCheck prepare(Voucher &voucher, const VoucherAsk &ask, VoucherSaveResult *result,
                          VoucherCheckCache *cache = nullptr) const;
     VoucherCheck validate(const Voucher &voucher, const VoucherAsk &ask,
@@ -165,7 +169,7 @@ private:
         int storedFlags = 0; // a stored voucher's reviewed + posted flags
         qint64 storedLines = 0;
     };
-    Settled lockAndRead(const Voucher &voucher) const;
+    Settled lockAndRead(const Voucher &voucher, Transaction &transaction) const;
 
     QSqlDatabase m_db;
     VoucherSession m_session;
