@@ -246,7 +246,7 @@ int importVouchers(CliSession &session, const CliArgs &args, QTextStream &out, Q
         if (!problem.isEmpty())
             return bad(err, QStringLiteral("第%1行：").arg(record.line) + problem);
         if (firstLine == 0 || *date != voucher.header.date || numberText != lastNumber) {
-            if (firstLine != 0 && !import.add(voucher, firstLine))
+            if (firstLine != 0 && !import.add(std::move(voucher), firstLine))
                 return refusedImport();
             voucher = Voucher();
             voucher.mode = Voucher::Mode::New;
@@ -260,7 +260,7 @@ int importVouchers(CliSession &session, const CliArgs &args, QTextStream &out, Q
     }
     if (!reader.error().isEmpty())
         return bad(err, reader.error());
-    if ((firstLine != 0 && !import.add(voucher, firstLine)) || !import.finish())
+    if ((firstLine != 0 && !import.add(std::move(voucher), firstLine)) || !import.finish())
         return refusedImport();
     out << "vouchers\tlines\n" << import.voucherCount() << '\t' << import.lineCount() << '\n';
     return ExitOk;

@@ -7,6 +7,7 @@
 
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QStringEncoder>
 
 #include <sqlite3.h>
 
@@ -68,10 +69,12 @@ private:
             default: {
                 // Text in the database's own encoding, kept here until the column is bound
                 // again: SQLite neither copies nor converts it.
+                const QString string = value.toString();
                 QByteArray &text = m_texts[index - 1];
-                text = value.toString().toUtf8();
-                bound = sqlite3_bind_text(m_insert, index, text.constData(), int(text.size()),
-                                          SQLITE_STATIC);
+                text.resize(m_toUtf8.requiredSpace(string.size()));
+                const char *end = m_toUtf8.appendToBuffer(text.data(), string);
+                bound = sqlite3_bind_text(m_insert, index, text.constData(),
+                                          int(end - text.constData()), SQLITE_STATIC);
             }
             }
         }
@@ -91,6 +94,7 @@ private:
 
     sqlite3 *m_db;
     QList<QByteArray> m_texts; // one per column, bound as they are
+    QStringEncoder m_toUtf8{QStringEncoder::Utf8};
     sqlite3_stmt *m_insert = nullptr;
     QString m_statement;
 };

@@ -39,13 +39,13 @@ VoucherImport::VoucherImport(const VoucherService &service, VoucherAsk ask, int 
 
 VoucherImport::~VoucherImport() = default;
 
-bool VoucherImport::add(const Voucher &voucher, int tag)
+bool VoucherImport::add(Voucher voucher, int tag)
 {
     if (m_refused)
         return false;
-    m_chunk.append(voucher);
-    m_tags.append(tag);
     m_chunkLineCount += voucher.lineCount();
+    m_chunk.append(std::move(voucher));
+    m_tags.append(tag);
     return m_chunkLineCount < m_chunkLines || writeChunk();
 }
 

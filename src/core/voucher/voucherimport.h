@@ -31,7 +31,7 @@ public:
     // Takes a new voucher; `tag` comes back with a refusal (the caller's place of it, such as a
     // line of a file). False once the import is refused: result() tells why, failedTag() and
     // failedVoucher() which voucher, as it was given.
-    bool add(const Voucher &voucher, int tag);
+    bool add(Voucher voucher, int tag);
     // Writes what is left and commits. False when refused.
     bool finish();
 
