@@ -347,10 +347,12 @@ Ledger<DetailRow> buildDetail(const QSqlDatabase &db, const Request &request)
     QHash<quint64, QList<int>> linesOf;
     QSqlQuery query = Sql::exec(
         db,
-        QStringLiteral("select kjyf,rq,pzbh,pzzy,itembm,%1,jfje,dfje from account where kjnf=? "
+        // The date as a day (handed over faster), the order by the stored date-time.
+        QStringLiteral("select kjyf,%3,pzbh,pzzy,itembm,%1,jfje,dfje from account where kjnf=? "
                        "and kjyf>=? and kjyf<=? and jzbz>=? and %1 is not null and %1<>'' and %2 "
-                       "order by rq,pzbh,pzfl")
-            .arg(dimensionColumn(request.dimension), underFlagged(request.dimension)),
+                       "order by account.rq,pzbh,pzfl")
+            .arg(dimensionColumn(request.dimension), underFlagged(request.dimension),
+                 SqlDialect::of(db).dayOf(QStringLiteral("rq"))),
         {request.year, request.fromMonth, request.toMonth, request.includeUnposted ? 0 : 1});
     while (query.next()) {
         Line line;

@@ -1,6 +1,7 @@
 #include "core/ledger/detailledger.h"
 
 #include "core/db/sql.h"
+#include "core/db/sqldialect.h"
 #include "core/ledger/balances.h"
 #include "core/masterdata/accountcodes.h"
 
@@ -29,13 +30,15 @@ struct Line
     bool isDebit() const { return !debit.isZero(); }
 };
 
-// The columns readLine expects, each after `alias` ("a." or "").
-QString lineColumns(const QString &alias = {})
+// The columns readLine expects, each after `alias` ("a." or ""); the date as a day, which the
+// driver hands over several times faster over a year's lines.
+QString lineColumns(const QSqlDatabase &db, const QString &alias = {})
 {
     QStringList names = QStringLiteral("kjyf,rq,pzbh,pzfl,pzzy,itembm,dfkm,jfje,dfje,wbjf,hl")
                             .split(QLatin1Char(','));
     for (QString &name : names)
         name.prepend(alias);
+    names[1] = SqlDialect::of(db).dayOf(names[1]);
     return names.join(QLatin1Char(','));
 }
 
@@ -75,8 +78,10 @@ QList<Line> readLines(const QSqlDatabase &db, const Request &request, const QStr
         db,
         QStringLiteral("select %1 from account where kjnf=? and kjyf>=? and kjyf<=? and jzbz>=? "
                        "and ")
-                .arg(lineColumns())
-            + underRange(QStringLiteral("itembm")) + QStringLiteral(" order by rq,pzbh,pzfl"),
+                .arg(lineColumns(db))
+            // The stored date-time, not the day selected under its name.
+            + underRange(QStringLiteral("itembm"))
+            + QStringLiteral(" order by account.rq,pzbh,pzfl"),
         QVariantList{request.year, request.fromMonth, request.toMonth,
                      request.includeUnposted ? 0 : 1}
             + rangeValues(codes));
@@ -97,7 +102,7 @@ QHash<VoucherKey, QList<Line>> readVouchers(const QSqlDatabase &db, const Reques
         QStringLiteral("select %1 from account a where a.kjnf=? and a.kjyf>=? and a.kjyf<=? and "
                        "exists (select 1 from account b where b.kjnf=a.kjnf and b.kjyf=a.kjyf "
                        "and b.pzbh=a.pzbh and b.jzbz>=? and ")
-                .arg(lineColumns(QStringLiteral("a.")))
+                .arg(lineColumns(db, QStringLiteral("a.")))
             + underRange(QStringLiteral("b.itembm")) + QStringLiteral(") order by a.pzfl"),
         QVariantList{request.year, request.fromMonth, request.toMonth,
                      request.includeUnposted ? 0 : 1}

@@ -1,6 +1,7 @@
 #include "core/ledger/multicolumnledger.h"
 
 #include "core/db/sql.h"
+#include "core/db/sqldialect.h"
 #include "core/db/transaction.h"
 #include "core/ledger/detailledger.h"
 #include "core/masterdata/accountcodes.h"
@@ -238,10 +239,12 @@ Ledger build(const QSqlDatabase &db, const OpenBooks &books, const Request &requ
     QSqlQuery lines = Sql::exec(
         db,
         // The accounts under the ledger's come from the chart, so that the index on the line's
-        // account finds their lines.
-        QStringLiteral("select kjyf,rq,pzbh,pzzy,itembm,jfje,dfje from account where kjnf=? and "
+        // account finds their lines. The date as a day (handed over faster), the order by the
+        // stored date-time.
+        QStringLiteral("select kjyf,%1,pzbh,pzzy,itembm,jfje,dfje from account where kjnf=? and "
                        "kjyf>=? and kjyf<=? and itembm in (select itembm from iteminfo where "
-                       "substr(itembm,1,?)=?) and jzbz>=? order by rq,pzbh,pzfl"),
+                       "substr(itembm,1,?)=?) and jzbz>=? order by account.rq,pzbh,pzfl")
+            .arg(SqlDialect::of(db).dayOf(QStringLiteral("rq"))),
         {request.year, request.fromMonth, request.toMonth, code.size(), code,
          request.includeUnposted ? 0 : 1});
     int number = -1; // the voucher of the current row, none yet
