@@ -5,7 +5,6 @@
 #include "core/db/transaction.h"
 
 #include <QSqlDriver>
-#include <QSqlQuery>
 
 #include <algorithm>
 #include <optional>
@@ -59,12 +58,11 @@ QHash<QString, CodeLookup> readAccounts(const QSqlDatabase &db)
 QHash<QString, CodeLookup> readNames(const QSqlDatabase &db, const QString &statement)
 {
     QHash<QString, CodeLookup> codes;
-    QSqlQuery rows = Sql::exec(db, statement);
-    while (rows.next()) {
+    for (const QVariantList &row : Sql::rows(db, statement)) {
         CodeLookup code;
-        code.name = rows.value(1).toString();
+        code.name = row.at(1).toString();
         code.kind = CodeLookup::Leaf;
-        codes.insert(rows.value(0).toString(), code);
+        codes.insert(row.at(0).toString(), code);
     }
     return codes;
 }
